@@ -1,0 +1,34 @@
+# Tests: one GoogleTest program per folder of tests/ (label "unit"), and the shell
+# scripts of tests/e2e/ that run the real program under Xvfb (label "e2e").
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB GWK_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(dir ${GWK_TEST_DIRS})
+  get_filename_component(area ${dir} NAME)
+  if(IS_DIRECTORY ${dir} AND NOT area STREQUAL "e2e" AND NOT area STREQUAL "fixtures")
+    file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(test_sources)
+      add_executable(test_${area} ${test_sources})
+      target_link_libraries(test_${area} PRIVATE gwktools GTest::gtest GTest::gtest_main)
+      target_compile_definitions(test_${area} PRIVATE
+        BUILD_DIR="${CMAKE_BINARY_DIR}" SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+      add_dependencies(test_${area} datafile)
+      gtest_discover_tests(test_${area}
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES LABELS unit
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60)
+    endif()
+  endif()
+endforeach()
+
+file(GLOB GWK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.sh)
+foreach(script ${GWK_E2E_TESTS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME e2e_${name} COMMAND bash ${script})
+  set_tests_properties(e2e_${name} PROPERTIES
+    LABELS e2e
+    TIMEOUT 600
+    ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endforeach()

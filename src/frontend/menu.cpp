@@ -1,0 +1,73 @@
+// The title menu, the program's resting state between games and screens.
+#include "gwk.h"
+
+void toggle_joystick(void)
+{
+    if (joystik == 0) {
+        joystik = 1;
+        install_joystick(JOY_TYPE_STANDARD);
+    } else {
+        joystik = 0;
+        remove_joystick();
+    }
+    clear_keybuf();
+}
+
+static bool start_requested(void)
+{
+    bool stick = false;
+    if (joystik != 0) {
+        poll_joystick();
+        stick = num_joysticks > 0 && (joy[0].button[0].b || joy[0].button[1].b);
+    }
+    return key[KEY_SPACE] != 0 || stick;
+}
+
+static void draw_menu(int offset)
+{
+    blit(title, bmp, 0, 56, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    teksti(bmp, "GROMMELWICK", 80, 120);
+    teksti(bmp, "Press       To Start", 80, 130);
+    teksti(bmp, "SPACE", 104, 130 + offset);
+    teksti(bmp, "H - Top Hundred Highest Scores", 80, 150);
+    teksti(bmp, "I - Game Information", 80, 160);
+    teksti(bmp, "X - Exit To System", 80, 170);
+    teksti(bmp, joystik ? "(J)oystick On" : "(J)oystick Off", 80, 190);
+}
+
+void title_menu(void)
+{
+    int counter = -500, offset = 0;
+    for (;;) {
+        if (key[KEY_X] != 0)
+            return;
+        counter++;
+        if (counter > 60)
+            offset++;
+        if (counter == 64)
+            counter = offset = 0;
+        draw_menu(offset);
+        present();
+        vvsync();
+        if (start_requested()) {
+            if (read_map() == 0) {
+                game();
+                hiscore(1);
+            }
+            counter = -500;
+            offset = 0;
+        }
+        if (key[KEY_H] != 0) {
+            hiscore(0);
+            counter = -500;
+            offset = 0;
+        }
+        if (key[KEY_I] != 0) {
+            information();
+            counter = -500;
+            offset = 0;
+        }
+        if (key[KEY_J] != 0)
+            toggle_joystick();
+    }
+}

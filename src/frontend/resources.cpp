@@ -1,0 +1,146 @@
+// The resources every screen uses: loading from gwk.dat, colour remapping, the main palette.
+#include "gwk.h"
+#include <stdio.h>
+#include <string.h>
+
+BITMAP *bmp = nullptr;
+BITMAP *sprites = nullptr;
+BITMAP *blocks = nullptr;
+BITMAP *gwkfont = nullptr;
+BITMAP *title = nullptr;
+PALETTE pal;
+PALETTE pal2;
+SAMPLE *die = nullptr;
+SAMPLE *collect = nullptr;
+MODFILE *module = nullptr;
+unsigned char maptmp[MAP_SIZE];
+PACKFILE *f = nullptr;
+char joystik = 0;
+
+static const RGB PLAYER_COLOURS[3] = {
+    { 24, 24, 24, 0 },   // 49
+    { 63, 38, 32, 0 },   // 50
+    { 36, 16, 8, 0 },    // 51
+};
+
+static void missing(const char *object)
+{
+    printf("gwk.dat: object \"%s\" is missing or cannot be loaded\n", object);
+}
+
+// The player's region (128x48 top left) lands on 48 + p, so its colours 1..3 take the
+// fixed entries 49..51; elsewhere colour p is the sheet's own p + 16, but 3 flashes.
+void remap_sprites(BITMAP *b)
+{
+    for (int x = 0; x < b->w; x++)
+        for (int y = 0; y < b->h; y++) {
+            int p = getpixel(b, x, y);
+            if (p <= 0)
+                continue;
+            if (x < 128 && y < 48)
+                p = (p + 48) & 255;
+            else if (p == 3)
+                p = 15;
+            else
+                p = (p + 16) & 255;
+            putpixel(b, x, y, p);
+        }
+}
+
+void remap_title(BITMAP *b)
+{
+    for (int x = 0; x < b->w; x++)
+        for (int y = 0; y < b->h; y++)
+            putpixel(b, x, y, (getpixel(b, x, y) + 128) & 255);
+}
+
+void build_palette(void)
+{
+    for (int i = 0; i < 3; i++)
+        pal[49 + i] = PLAYER_COLOURS[i];
+}
+
+static BITMAP *load_picture(const char *object, RGB *p)
+{
+    char path[64];
+    snprintf(path, sizeof path, DATAFILE_NAME "#%s", object);
+    BITMAP *b = load_lbm(path, p);
+    if (!b || bitmap_color_depth(b) != 8) {
+        missing(object);
+        return nullptr;
+    }
+    return b;
+}
+
+int read_map(void)
+{
+    f = pack_fopen(DATAFILE_NAME "#map", "rbp");
+    if (!f)
+        return -1;
+    long n = pack_fread(maptmp, MAP_SIZE, f);
+    pack_fclose(f);
+    f = nullptr;
+    return n == MAP_SIZE ? 0 : -1;
+}
+
+static int load_sounds(void)
+{
+    install_mod(4);
+    die = load_wav(DATAFILE_NAME "#die");
+    collect = load_wav(DATAFILE_NAME "#collect");
+    if (!die || !collect) {
+        missing(!die ? "die" : "collect");
+        return -1;
+    }
+    PACKFILE *m = pack_fopen(DATAFILE_NAME "#module", "r");
+    if (!m) {
+        missing("module");
+        return -1;
+    }
+    pack_fclose(m);
+    module = load_mod(DATAFILE_NAME "#module");
+    return 0;
+}
+
+static int load_pictures(void)
+{
+    sprites = load_picture("bobs", pal2);
+    if (!sprites)
+        return -1;
+    blocks = load_picture("blocks", pal);
+    if (!blocks)
+        return -1;
+    remap_sprites(sprites);
+    memcpy(&pal[16], &pal2[0], 32 * sizeof(RGB));
+    gwkfont = load_picture("font", pal2);
+    if (!gwkfont)
+        return -1;
+    title = load_picture("title", pal2);
+    if (!title)
+        return -1;
+    remap_title(title);
+    memcpy(&pal[128], &pal2[0], 32 * sizeof(RGB));
+    build_palette();
+    if (read_map() != 0) {
+        missing("map");
+        return -1;
+    }
+    return 0;
+}
+
+// Start-up from the sound samples on; the window is opened in between, as the
+// pictures are loaded into its colour depth. 0, or -1 after printing the reason.
+int load_resources(void)
+{
+    if (load_sounds() != 0)
+        return -1;
+    if (display_open() != 0) {
+        printf("%s", allegro_error);
+        return -1;
+    }
+    bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    if (!bmp || load_pictures() != 0)
+        return -1;
+    set_pal(pal);
+    return 0;
+}

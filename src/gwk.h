@@ -1,0 +1,222 @@
+// The game's shared globals, records and operations; each global is defined in the one file that owns it.
+#pragma once
+
+#include <allegro.h>
+#include <stdint.h>
+
+#ifndef DAT_PASSWORD
+#define DAT_PASSWORD "ggg7390ppp"
+#endif
+#ifndef HISCORE_PASSWORD
+#define HISCORE_PASSWORD "rum.8181.927.rum.rum.QW83"
+#endif
+
+#define DATAFILE_NAME "gwk.dat"
+
+// The standard PC joystick of the original platform is whatever Linux finds.
+#ifndef JOY_TYPE_STANDARD
+#define JOY_TYPE_STANDARD JOY_TYPE_AUTODETECT
+#endif
+
+#define SCREEN_W_PX 320
+#define SCREEN_H_PX 200
+#define ROOM_COLS   40
+#define ROOM_ROWS   25
+#define ROOM_SIZE   1200
+#define ROOM_COUNT  100
+#define MAP_SIZE    (ROOM_SIZE * ROOM_COUNT)
+#define NAME_OFFSET 1000
+#define NAME_LEN    30
+#define ITEM_TOTAL  160
+#define NASTA_SLOTS 8
+
+/* ---------------------------------------------------------------- platform */
+
+// The music kit's module handle (src/platform/music.cpp).
+struct MODFILE;
+
+// Display and pacing (src/platform/display.cpp, pacing.cpp).
+int  display_open(void);                  // open the window; 0 or -1 with allegro_error set
+void display_close(void);
+void present(void);                       // show the whole of bmp on the screen
+void wait_tick(void);                     // block until the next 70 Hz tick, never busy-waiting
+void set_pal(const RGB *p);               // all 256 entries, shown at once (no retrace wait)
+void set_pal_color(int index, const RGB *c);
+extern PALETTE shown_pal;                 // the palette as last set on the display
+extern void (*tick_hook)(void);           // tests: called instead of waiting for the clock
+extern void (*present_hook)(void);        // tests: called instead of showing the frame
+extern long frames_shown;                 // number of wait_tick calls so far
+
+// Calendar clock in whole seconds (src/platform/clock.cpp).
+long clock_seconds(void);
+extern long (*seconds_hook)(void);        // tests: a clock of their own
+
+// Sound effects (src/platform/sound.cpp): harmless with no sound installed or no sample.
+void sfx_play(SAMPLE *s, int vol, int pan, int freq, int loop);
+extern void (*sfx_hook)(SAMPLE *s, int freq);   // tests: sees every effect started
+
+// The music kit (src/platform/music.cpp): every call is harmless without a device or module.
+int      install_mod(int channels);
+MODFILE *load_mod(const char *path);
+void     play_mod(MODFILE *m, int loop);
+void     stop_mod(void);
+void     pause_mod(void);
+void     resume_mod(void);
+void     toggle_pause_mode(void);
+int      is_mod_paused(void);
+void     destroy_mod(MODFILE *m);
+void     remove_mod(void);
+
+// Packfile password (src/platform/password.cpp): Allegro's password is global and
+// encrypts every packfile while set, so plain files are read and written without it.
+void use_dat_password(void);
+void use_hiscore_password(void);
+void use_no_password(void);
+
+// Headless running for tests and tools (src/platform/headless.cpp): Allegro's
+// SYSTEM_NONE with a keyboard driver that only holds the key buffer, so
+// simulate_keypress feeds readkey.
+int headless_init(void);
+
+/* ---------------------------------------------------------------- front end */
+
+// Resources (src/frontend/resources.cpp).
+extern BITMAP *bmp;         // 320x200 work bitmap
+extern BITMAP *sprites;     // sprite sheet, remapped
+extern BITMAP *blocks;      // block sheet
+extern BITMAP *gwkfont;     // font sheet
+extern BITMAP *title;       // title picture, remapped
+extern PALETTE pal;         // main palette
+extern PALETTE pal2;        // scratch palette
+extern SAMPLE *die;
+extern SAMPLE *collect;
+extern MODFILE *module;
+extern unsigned char maptmp[MAP_SIZE];
+extern PACKFILE *f;
+extern char joystik;
+
+int  load_resources(void);              // 0, or -1 after printing which object failed
+void remap_sprites(BITMAP *b);
+void remap_title(BITMAP *b);
+void build_palette(void);               // pal from the sheets' palettes and the fixed colours
+int  read_map(void);                    // maptmp from "gwk.dat#map"; 0 or -1
+
+// Text and message box (src/frontend/text.cpp).
+int  teksti(BITMAP *bitmap, const char *text, int x, int y);
+int  tekstil(BITMAP *bitmap, const char *text, int x, int y, int length);
+void window(const char *text, int wait);
+void vvsync(void);
+
+// Title menu (src/frontend/menu.cpp); returns when X is pressed.
+void title_menu(void);
+void toggle_joystick(void);
+
+// Sound device question (src/frontend/sound_setup.cpp): 0 to go on, -1 to end the program.
+int sound_setup(void);
+
+// Information screen (src/frontend/information.cpp).
+void information(void);
+
+// Hall of fame (src/frontend/hiscore.cpp).
+struct hiscore_entry {
+    char    name[32];
+    int32_t items;
+    int32_t rooms;
+    int32_t time;
+};
+static_assert(sizeof(hiscore_entry) == 44, "hall of fame records are 44 bytes");
+void hiscore(int mode);
+
+/* ---------------------------------------------------------------- world */
+
+// Map (src/world/map.cpp).
+extern unsigned char map[MAP_SIZE];
+int get_map(int index);
+int get_block(int col, int row, int room);
+
+// Block table (src/world/blocks.cpp).
+struct BLOCKDAT {
+    int background;
+    int passable;
+    int kind;
+    int ramp;
+    int layer;
+};
+extern BLOCKDAT block[256];
+extern int blokki;
+void makeblock(int background, int passable, int kind, int layer);
+void init_blockdat(void);
+
+// The game's pseudo-random generator, 4.3BSD random (src/world/random.cpp).
+void gwk_srandom(unsigned int seed);
+long gwk_random(void);
+
+// Room drawing and animated tiles (src/world/draw.cpp, tiles.cpp).
+extern unsigned char vari[1400];
+void re_vari(void);
+void skrollaa(void);
+void scroll_block(int x, int y, int dx, int dy);
+void draw_map(int layer);
+
+// Nasties (src/world/nasties.cpp).
+struct NASTA {
+    int x;
+    int y;
+    int dx;
+    int dy;
+    int type;
+};
+extern NASTA nasta[NASTA_SLOTS];
+extern int frame[40];
+extern int mir[40];
+void init_frames(void);
+void clear_nastas(void);
+int  add_nasta(int x, int y, int type);
+void set_nastas(void);
+void move_nastas(void);
+
+/* ---------------------------------------------------------------- play */
+
+// The player record (src/play/zarno.cpp), fields in their fixed order.
+struct ZARNO {
+    int x, y;
+    int walkframe;
+    int lives;
+    int airborne;
+    int aircount;
+    int items;
+    int rooms;
+    int dir;
+    int footcol, footrow;
+    int rightcol, leftcol;
+    int bodyrow, headrow;
+    int foot, footup, footleft, footright;
+    int headidx, rightidx, leftidx;
+    int xoff;
+    int roombase;
+    int vy;
+    int airanim;
+    int vx;
+    int dead;
+    int respawnx, respawny;
+    int time;
+    unsigned char right, left, jump;
+    int room;
+    int visited[ROOM_COUNT];
+};
+extern ZARNO zarno;
+extern int tick;            // frame counter of the game loop, 0..15
+
+void init_zarno(void);
+void zarno_probe(void);
+void zarno_move(void);
+void zarno_jump(void);
+void zarno_muck(void);
+void zarno_exit(void);
+void zarno_scan(void);
+void zarno_die(void);
+
+// Game loop (src/play/game.cpp, status.cpp) and completion (src/play/hinner.cpp).
+int  game(void);
+void draw_status(void);
+void hinner(void);

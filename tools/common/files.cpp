@@ -1,0 +1,36 @@
+// File reading and build-stopping error reports for the tools.
+#include "tooling.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+Bytes read_file(const std::string &path)
+{
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (!fp)
+        fail_at(path, 0, 0, "cannot be read");
+    Bytes b;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, fp)) > 0)
+        b.insert(b.end(), buf, buf + n);
+    fclose(fp);
+    return b;
+}
+
+bool file_exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+void fail_at(const std::string &file, int line, int col, const std::string &message)
+{
+    if (line > 0 && col > 0)
+        fprintf(stderr, "%s:%d:%d: %s\n", file.c_str(), line, col, message.c_str());
+    else if (line > 0)
+        fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, message.c_str());
+    else
+        fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+    exit(1);
+}
