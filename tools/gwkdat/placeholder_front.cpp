@@ -1,4 +1,4 @@
-// Placeholder font sheet, title picture and readme, until the real ones land.
+// Placeholder font sheet and title picture, until the real ones land.
 #include "objects.h"
 #include <string.h>
 
@@ -30,8 +30,3 @@ Bytes build_title(const std::string &, const std::string &)
     return lbm_encode(img);
 }
 
-Bytes build_readme(const std::string &, const std::string &)
-{
-    const char *text = "GROMMELWICK\n\nPlaceholder readme.\n*\n";
-    return Bytes(text, text + strlen(text));
-}
