@@ -215,6 +215,11 @@ void zarno_muck(void);
 void zarno_exit(void);
 void zarno_scan(void);
 void zarno_die(void);
+int  zarno_frame_x(void);   // x of the player's sprite frame in row 32 of the sprite sheet
+void draw_zarno(void);
+
+// The seven colours that palette entry 15 flashes through (src/play/game.cpp).
+extern const RGB flash_colours[7];
 
 // Game loop (src/play/game.cpp, status.cpp) and completion (src/play/hinner.cpp).
 int  game(void);

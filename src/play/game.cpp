@@ -1,0 +1,146 @@
+// One game: the set-up, the frame in its fixed order, the per-frame keys, the pause and the three ends.
+#include "gwk.h"
+#include <string.h>
+
+int tick = 0;
+
+const RGB flash_colours[7] = {
+    //  red green blue
+    {    0,   0,  63, 0 },
+    {   63,   0,   0, 0 },
+    {   63,   0,  63, 0 },
+    {    0,  63,   0, 0 },
+    {    0,  63,  63, 0 },
+    {   63,  63,   0, 0 },
+    {   63,  63,  63, 0 },
+};
+
+static long start_time;
+
+static void advance_tick(void)
+{
+    tick++;
+    if (tick > 15)
+        tick = 0;
+}
+
+static void joystick_key(void)
+{
+    if (key[KEY_J] != 0)
+        toggle_joystick();
+}
+
+// Held keys act in every frame: M held for three frames toggles the music three times.
+static void music_key(void)
+{
+    if (key[KEY_M] != 0) {
+        toggle_pause_mode();
+        clear_keybuf();
+    }
+}
+
+// The colour is drawn every frame, so the generator moves on whether or not it is used.
+static void flash(void)
+{
+    int c = (int)(gwk_random() % 7);
+    if (tick == 1 || tick == 5 || tick == 9 || tick == 13)
+        set_pal_color(15, &flash_colours[c]);
+}
+
+// Music silenced with M before the pause stays silent after it.
+static void pause_key(void)
+{
+    if (key[KEY_P] == 0)
+        return;
+    bool paused_here = false;
+    if (!is_mod_paused()) {
+        pause_mod();
+        paused_here = true;
+    }
+    window("Pause Game", -1);
+    if (paused_here)
+        resume_mod();
+}
+
+// Allegro's packfile password would encrypt the file too: written without it, any viewer opens it.
+static void screenshot_key(void)
+{
+    if (key[KEY_F12] == 0)
+        return;
+    use_no_password();
+    save_bmp("snapshot.bmp", bmp, pal);
+    use_dat_password();
+}
+
+static void show_frame(void)
+{
+    present();
+    vvsync();
+}
+
+// The calendar clock runs on through pauses, so paused time counts.
+static void stop_game(void)
+{
+    zarno.time = (int)(clock_seconds() - start_time);
+    stop_mod();
+}
+
+static void set_up(void)
+{
+    memcpy(map, maptmp, MAP_SIZE);
+    init_frames();
+    init_blockdat();
+    init_zarno();
+    set_nastas();
+    re_vari();
+    tick = 0;
+    play_mod(module, 1);
+    zarno.time = 0;
+    start_time = clock_seconds();
+}
+
+// Returns 0 after ESC, 1 after game over or completion; the result stays in zarno.
+int game(void)
+{
+    set_up();
+    for (;;) {
+        if (key[KEY_ESC] != 0) {
+            stop_game();
+            window("Game Over", 100);
+            return 0;
+        }
+        advance_tick();
+        clear_to_color(bmp, 0);
+        skrollaa();
+        draw_map(1);
+        move_nastas();
+        zarno_probe();
+        zarno_scan();
+        zarno_move();
+        joystick_key();
+        music_key();
+        draw_zarno();
+        draw_map(0);
+        draw_status();
+        zarno_exit();
+        flash();
+        pause_key();
+        if (zarno.dead)
+            zarno_die();
+        // completion before game over: the last item and the last life in one frame completes
+        if (zarno.items > ITEM_TOTAL - 1) {
+            stop_game();
+            hinner();
+            // the sequence leaves 192..255 as its grey ramp; the next game needs the real colours
+            set_pal(pal);
+            return 1;
+        }
+        if (zarno.lives < 0) {
+            stop_game();
+            window("Game Over", 100);
+            return 1;
+        }
+        screenshot_key();
+        show_frame();
+    }
+}

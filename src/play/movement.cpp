@@ -1,0 +1,186 @@
+// One frame of the player's own motion: air, conveyors, controls, ramps, walls, walking, jumping, falling.
+#include "gwk.h"
+
+// A wall stops the side and head probes; every other passable value lets the player through.
+static bool wall(int index)
+{
+    return block[get_map(index)].passable == 0;
+}
+
+// Air motion: the arc comes from vy stepping down every fifth frame, not from a table.
+static void move_air(void)
+{
+    zarno.y += zarno.vy;
+    if (zarno.vy <= 1) {
+        zarno.aircount++;
+        if (zarno.aircount > 4) {
+            zarno.aircount = 0;
+            zarno.vy++;
+        }
+    }
+    if (zarno.vx < 0 && !wall(zarno.leftidx))
+        zarno.x += zarno.vx;
+    if (zarno.vx > 0 && !wall(zarno.rightidx))
+        zarno.x += zarno.vx;
+    if (zarno.vx != 0) {
+        zarno.airanim++;
+        if (zarno.airanim > 2) {
+            zarno.airanim = 0;
+            zarno.walkframe++;
+            if (zarno.walkframe > 3)
+                zarno.walkframe = 0;
+        }
+    }
+    // at full speed aircount measures the drop: sideways drift ends, and a long one kills on landing
+    if (zarno.vy == 2) {
+        zarno.aircount++;
+        if (zarno.aircount == 15)
+            zarno.vx = 0;
+    }
+    if (block[zarno.foot].background == 0 && zarno.vy > 0) {
+        zarno.airborne = 0;
+        zarno.y = 8 * zarno.footrow;
+        zarno_muck();
+    }
+    if (block[zarno.footup].ramp != 0
+        && (block[zarno.footleft].ramp != 0 || block[zarno.footright].ramp != 0)
+        && zarno.vy > 0) {
+        zarno.airborne = 0;
+        zarno.y = 8 * zarno.footrow - 1;
+        zarno_muck();
+    }
+    if (wall(zarno.headidx) && zarno.vy < 0)
+        zarno.vy = 2;
+}
+
+static void read_controls(void)
+{
+    zarno.right = key[KEY_RIGHT] != 0;
+    zarno.left = key[KEY_LEFT] != 0;
+    zarno.jump = key[KEY_UP] != 0 || key[KEY_LCONTROL] != 0 || key[KEY_RCONTROL] != 0
+                 || key[KEY_LSHIFT] != 0 || key[KEY_RSHIFT] != 0;
+    if (joystik == 1) {
+        poll_joystick();
+        if (num_joysticks > 0) {
+            if (joy[0].button[0].b || joy[0].button[1].b)
+                zarno.jump = 1;
+            if (joy[0].stick[0].axis[0].d1)
+                zarno.left = 1;
+            if (joy[0].stick[0].axis[0].d2)
+                zarno.right = 1;
+        }
+    }
+}
+
+// On a slope the controls move him diagonally and turn him in the same frame.
+static void walk_ramp(void)
+{
+    switch (block[zarno.foot].ramp) {
+    case 2:     // rises to the right
+        if (zarno.right) {
+            zarno.dir = 1;
+            zarno.x++;
+            zarno.y--;
+        }
+        if (zarno.left) {
+            zarno.dir = 5;
+            zarno.x--;
+            zarno.y++;
+        }
+        break;
+    case 1:     // rises to the left
+        if (zarno.right) {
+            zarno.dir = 1;
+            zarno.x++;
+            zarno.y++;
+        }
+        if (zarno.left) {
+            zarno.dir = 5;
+            zarno.x--;
+            zarno.y--;
+        }
+        break;
+    }
+}
+
+// Turning costs a frame: the press that turns him does not move him.
+static void walk(void)
+{
+    if (zarno.right) {
+        if (zarno.dir == 1)
+            zarno.x++;
+        else
+            zarno.dir = 1;
+    }
+    if (zarno.left) {
+        if (zarno.dir == 5)
+            zarno.x--;
+        else
+            zarno.dir = 5;
+    }
+}
+
+void zarno_move(void)
+{
+    if (zarno.airborne)
+        move_air();
+
+    if (block[zarno.foot].kind == 3)
+        zarno.x++;
+    if (block[zarno.foot].kind == 4)
+        zarno.x--;
+
+    read_controls();
+    walk_ramp();
+
+    // a player who landed in this frame may walk and jump in it
+    if (!zarno.airborne) {
+        // pushed back one pixel, walked forward one: he stays at x = 8c - 4 against a wall at c
+        if (wall(zarno.rightidx))
+            zarno.x--;
+        if (wall(zarno.leftidx))
+            zarno.x++;
+    }
+    if (!zarno.airborne && block[zarno.foot].ramp == 0)
+        walk();
+    if (!zarno.airborne && zarno.jump)
+        zarno_jump();
+    // background 1 starts a fall; other non-zero values (the hover block) neither start nor end one
+    if (block[zarno.foot].background == 1 && !zarno.airborne) {
+        zarno.airborne = 1;
+        zarno.vy = 1;
+        zarno.vx = 0;
+    }
+}
+
+void zarno_jump(void)
+{
+    // set even when the jump is refused, so a fall that starts next keeps it
+    zarno.aircount = -3;
+    if (wall(zarno.headidx))
+        return;
+    zarno.vx = 0;
+    zarno.y--;
+    if (zarno.right) {
+        zarno.dir = 1;
+        zarno.vx = 1;
+    }
+    if (zarno.left) {
+        zarno.dir = 5;
+        zarno.vx = -1;
+    }
+    zarno.airborne = 1;
+    zarno.vy = -2;
+}
+
+// Settles the player after a landing; cell value 80 is a safe landing from any height.
+void zarno_muck(void)
+{
+    if (zarno.aircount > 40 && zarno.foot != 80)
+        zarno.dead = 1;
+    zarno.xoff = zarno.x % 8;
+    if (block[zarno.foot].ramp == 2)
+        zarno.y += 7 - zarno.xoff;
+    if (block[zarno.foot].ramp == 1)
+        zarno.y += zarno.xoff;
+}
