@@ -1,0 +1,141 @@
+// The font sheet: glyphs 32..127 from assets/font/glyphs.txt, shadowed, in the game's two strips.
+#include "objects.h"
+#include <stdio.h>
+#include <string.h>
+
+// Colours of the main palette the font uses as they stand (the sheet is not remapped).
+static const int FACE = 1;        // white
+static const int FACE_LOW = 2;    // light grey: rows 4..7 of the face, a slight gradient
+static const int SHADOW = 3;      // near black
+static const int FIRST = 32, LAST = 127;
+
+struct Glyph {
+    bool face[8][3];
+    bool seen;
+};
+
+// Codes 32..96 sit in the upper strip, 97..127 in the lower one, 4 pixels apart.
+static void glyph_origin(int code, int &x, int &y)
+{
+    if (code <= 96) {
+        x = (code - 32) * 4;
+        y = 128;
+    } else {
+        x = (code - 97) * 4;
+        y = 136;
+    }
+}
+
+static int header_code(const std::string &file, int line, const std::string &s)
+{
+    if (s.compare(0, 5, "char ") == 0 && s.size() >= 6 && (s.size() == 6 || s[6] == ' '))
+        return (unsigned char)s[5];
+    if (s.compare(0, 5, "code ") == 0) {
+        int code = 0, used = 0;
+        if (sscanf(s.c_str() + 5, "%d%n", &code, &used) == 1)
+            return code;
+    }
+    fail_at(file, line, 1, "expected \"char X\" or \"code N\"");
+}
+
+static void parse_glyphs(const std::string &file, Glyph glyphs[128])
+{
+    Bytes src = read_file(file);
+    std::string text(src.begin(), src.end());
+    memset(glyphs, 0, sizeof(Glyph) * 128);
+    size_t pos = 0;
+    int line = 0, code = -1, row = 8;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string s = text.substr(pos, end - pos);
+        pos = end + 1;
+        line++;
+        if (!s.empty() && s.back() == '\r')
+            s.pop_back();
+        if (row < 8) {
+            // inside a block every line is a row, so rows may start with '#'
+            if (s.size() != 3 || s.find_first_not_of(".#") != std::string::npos)
+                fail_at(file, line, 1, "a glyph row is 3 characters of '.' and '#'");
+            for (int i = 0; i < 3; i++)
+                glyphs[code].face[row][i] = s[i] == '#';
+            row++;
+            continue;
+        }
+        if (s.empty() || s[0] == '#')
+            continue;
+        code = header_code(file, line, s);
+        if (code < FIRST || code > LAST)
+            fail_at(file, line, 1, "character code " + std::to_string(code) + " is outside 32..127");
+        if (glyphs[code].seen)
+            fail_at(file, line, 1, "character code " + std::to_string(code) + " is given twice");
+        glyphs[code].seen = true;
+        row = 0;
+    }
+    if (row < 8)
+        fail_at(file, line, 0, "the last glyph has fewer than 8 rows");
+    for (int c = FIRST; c <= LAST; c++)
+        if (!glyphs[c].seen)
+            fail_at(file, 0, 0, "no glyph for character code " + std::to_string(c));
+}
+
+// The shadow falls one pixel right and down of the face, inside the 4x8 cell: white
+// text keeps a dark edge on bright pictures while the counters of letters stay open.
+static void draw_glyph(Image &img, const Glyph &g, int gx, int gy)
+{
+    for (int j = 0; j < 8; j++)
+        for (int i = 0; i < 3; i++)
+            if (g.face[j][i])
+                if (j + 1 < 8)
+                    img.at(gx + i + 1, gy + j + 1) = SHADOW;
+    for (int j = 0; j < 8; j++)
+        for (int i = 0; i < 3; i++)
+            if (g.face[j][i])
+                img.at(gx + i, gy + j) = j < 4 ? FACE : FACE_LOW;
+}
+
+static void set_colour(Image &img, int index, int r, int g, int b)
+{
+    img.pal[index][0] = (uint8_t)r;
+    img.pal[index][1] = (uint8_t)g;
+    img.pal[index][2] = (uint8_t)b;
+}
+
+// build/font_preview.png: both strips at 2x on black, mid grey and white, to judge the shadow.
+static void write_preview(const std::string &out, const Image &sheet)
+{
+    static const uint8_t BACKS[3][3] = { { 0, 0, 0 }, { 120, 110, 140 }, { 240, 230, 200 } };
+    Image p(256 + 8, 3 * 20);
+    memcpy(p.pal, sheet.pal, sizeof p.pal);
+    for (int b = 0; b < 3; b++) {
+        set_colour(p, 200 + b, BACKS[b][0], BACKS[b][1], BACKS[b][2]);
+        for (int y = 0; y < 20; y++)
+            for (int x = 0; x < p.w; x++)
+                p.at(x, b * 20 + y) = (uint8_t)(200 + b);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 256; x++) {
+                int v = sheet.at(x, 128 + y);
+                if (v != 0)
+                    p.at(4 + x, b * 20 + 2 + y) = (uint8_t)v;
+            }
+    }
+    png_write(out + "/font_preview.png", p, 2);
+}
+
+Bytes build_font(const std::string &assets, const std::string &out)
+{
+    static Glyph glyphs[128];
+    parse_glyphs(assets + "/font/glyphs.txt", glyphs);
+    Image img(320, 144);
+    set_colour(img, 1, 252, 252, 252);
+    set_colour(img, 2, 176, 176, 192);
+    set_colour(img, 3, 16, 12, 24);
+    for (int c = FIRST; c <= LAST; c++) {
+        int gx, gy;
+        glyph_origin(c, gx, gy);
+        draw_glyph(img, glyphs[c], gx, gy);
+    }
+    write_preview(out, img);
+    return lbm_encode(img);
+}
