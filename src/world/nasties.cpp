@@ -21,7 +21,7 @@ int mir[40];
 static const struct {
     int type, frame, mir;
 } FRAMES[] = {
-    // type frame mir      start cell, frames
+    // type frame mir    start cell, frames
     {  1,  13, 0 },  // 17     12..15
     {  2,   9, 0 },  // 18      8..11
     {  3,  17, 0 },  // 19     16..19

@@ -67,6 +67,11 @@ TEST_F(DrawTest, ShadeOffsetByPosition)
     draw_map(0);
     EXPECT_EQ(cell_pixel(7, 3), shade_color(1));
     EXPECT_EQ(cell_pixel(8, 3), tile_color(1));
+    zarno.room = 98;
+    put(7, 3, 2);
+    clear_to_color(bmp, 0);
+    draw_map(0);
+    EXPECT_EQ(cell_pixel(7, 3), shade_color(1)) << "the same shade in another room";
 }
 
 // Only the lower half of row 0 is on the screen; row 24 runs into the status line's rows.
