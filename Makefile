@@ -2,7 +2,7 @@
 # Every target first installs the Debian packages that are missing.
 
 PACKAGES := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libgtest-dev \
-            xvfb xauth xdotool x11-utils
+            xvfb xauth xdotool x11-utils desktop-file-utils appstream
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

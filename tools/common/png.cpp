@@ -33,13 +33,15 @@ static void chunk(Bytes &out, const char *type, const Bytes &data)
     put32(out, crc(t.data(), t.size()) ^ 0xffffffffu);
 }
 
-bool png_write_rgb(const std::string &path, int w, int h, const std::vector<uint8_t> &rgb)
+// channels 3 (colour type 2, RGB) or 4 (colour type 6, RGBA)
+static bool png_write_pixels(const std::string &path, int w, int h, const std::vector<uint8_t> &px, int channels)
 {
     Bytes raw;
-    raw.reserve((size_t)(w * 3 + 1) * h);
+    size_t row = (size_t)w * channels;
+    raw.reserve((row + 1) * h);
     for (int y = 0; y < h; y++) {
         raw.push_back(0);
-        raw.insert(raw.end(), rgb.begin() + (size_t)y * w * 3, rgb.begin() + (size_t)(y + 1) * w * 3);
+        raw.insert(raw.end(), px.begin() + (size_t)y * row, px.begin() + (size_t)(y + 1) * row);
     }
     Bytes z = { 0x78, 0x01 };
     size_t pos = 0;
@@ -64,7 +66,7 @@ bool png_write_rgb(const std::string &path, int w, int h, const std::vector<uint
     Bytes ihdr;
     put32(ihdr, (uint32_t)w);
     put32(ihdr, (uint32_t)h);
-    ihdr.insert(ihdr.end(), { 8, 2, 0, 0, 0 });
+    ihdr.insert(ihdr.end(), { 8, (uint8_t)(channels == 4 ? 6 : 2), 0, 0, 0 });
     chunk(out, "IHDR", ihdr);
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
@@ -73,6 +75,16 @@ bool png_write_rgb(const std::string &path, int w, int h, const std::vector<uint
         return false;
     bool ok = fwrite(out.data(), 1, out.size(), fp) == out.size();
     return fclose(fp) == 0 && ok;
+}
+
+bool png_write_rgb(const std::string &path, int w, int h, const std::vector<uint8_t> &rgb)
+{
+    return png_write_pixels(path, w, h, rgb, 3);
+}
+
+bool png_write_rgba(const std::string &path, int w, int h, const std::vector<uint8_t> &rgba)
+{
+    return png_write_pixels(path, w, h, rgba, 4);
 }
 
 bool png_write(const std::string &path, const Image &img, int scale)

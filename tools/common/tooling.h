@@ -23,6 +23,8 @@ Bytes lbm_encode(const Image &img);
 bool png_write(const std::string &path, const Image &img, int scale);
 // Any RGB buffer (w * h * 3 bytes) as a PNG.
 bool png_write_rgb(const std::string &path, int w, int h, const std::vector<uint8_t> &rgb);
+// An RGBA buffer (w * h * 4 bytes, alpha 0 transparent) as a PNG.
+bool png_write_rgba(const std::string &path, int w, int h, const std::vector<uint8_t> &rgba);
 
 struct DatObject {
     std::string name;

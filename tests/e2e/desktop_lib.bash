@@ -1,0 +1,62 @@
+# Shared by the desktop end-to-end scripts: a private Xvfb, waiting for windows, clean-up by process id.
+
+# start_xvfb WIDTHxHEIGHT: starts Xvfb on the first free display from a random start and exports DISPLAY.
+start_xvfb() {
+    local n=$((200 + RANDOM % 500)) i
+    for i in $(seq 0 200); do
+        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
+            Xvfb :$n -screen 0 "${1}x24" -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
+            XVFB_PID=$!
+            for i in $(seq 50); do
+                [ -e /tmp/.X11-unix/X$n ] && { export DISPLAY=:$n; return 0; }
+                kill -0 "$XVFB_PID" 2>/dev/null || break
+                sleep 0.1
+            done
+            kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null
+            XVFB_PID=
+        fi
+        n=$((n + 1))
+    done
+    echo "no free X display" >&2
+    return 1
+}
+
+# wait_window NAME: prints the id of the first window called NAME within 10 seconds.
+wait_window() {
+    local i w
+    for i in $(seq 100); do
+        w=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_exit PID SECONDS: 0 once the process has ended, 1 if it is still running after SECONDS.
+wait_exit() {
+    local i
+    for i in $(seq $(($2 * 10))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# window_size WINDOW: "WIDTHxHEIGHT" of a window as the X server has it.
+window_size() {
+    xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Clean-up of everything the script started, by process id; call from an EXIT trap.
+stop_started() {
+    local p
+    for p in $GAME_PID $XVFB_PID; do
+        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+    done
+    rm -rf "$TMP"
+}
