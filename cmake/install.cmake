@@ -21,6 +21,8 @@ add_custom_command(
   DEPENDS gwkicons ${CMAKE_BINARY_DIR}/gwk.dat
   COMMENT "Drawing the icons from gwk.dat")
 add_custom_target(icons ALL DEPENDS ${GWK_ICONS})
+# after the datafile target, so the rule that makes gwk.dat never runs twice at once
+add_dependencies(icons datafile)
 
 install(TARGETS grommelwick RUNTIME DESTINATION ${GWK_PROGRAM_DIR})
 install(FILES ${CMAKE_BINARY_DIR}/gwk.dat DESTINATION ${GWK_DATA_DIR})

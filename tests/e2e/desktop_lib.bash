@@ -8,7 +8,10 @@ start_xvfb() {
             Xvfb :$n -screen 0 "${1}x24" -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
             XVFB_PID=$!
             for i in $(seq 50); do
-                [ -e /tmp/.X11-unix/X$n ] && { export DISPLAY=:$n; return 0; }
+                if [ -e /tmp/.X11-unix/X$n ] && DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then
+                    export DISPLAY=:$n
+                    return 0
+                fi
                 kill -0 "$XVFB_PID" 2>/dev/null || break
                 sleep 0.1
             done
@@ -38,6 +41,17 @@ wait_exit() {
     for i in $(seq $(($2 * 10))); do
         kill -0 "$1" 2>/dev/null || return 0
         sleep 0.1
+    done
+    return 1
+}
+
+# press_until_exit PID WINDOW KEY: focuses the window and presses the key until the process ends
+# (a key pressed before the program reads its keyboard is lost); 1 after 10 seconds.
+press_until_exit() {
+    local i
+    for i in $(seq 20); do
+        xdotool windowfocus "$2" key "$3" 2>/dev/null
+        wait_exit "$1" 1 && return 0
     done
     return 1
 }

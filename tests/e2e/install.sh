@@ -37,15 +37,13 @@ fi
 start_xvfb 1024x768 || fail "Xvfb"
 printf 1 >"$TMP/answer"   # the sound question, should the game ask: no sound
 
-# start_game ENV...: the launcher with a fresh environment, waits for the window and leaves with X.
+# run_launcher ENV...: the launcher with a fresh environment, waits for the window and leaves with X.
 run_launcher() {
     env -i PATH="$PATH" DISPLAY="$DISPLAY" "$@" "$ROOT/bin/grommelwick" <"$TMP/answer" >"$TMP/game.log" 2>&1 &
     GAME_PID=$!
     local w
     w=$(wait_window GROMMELWICK) || { cat "$TMP/game.log"; fail "no window from the launcher"; }
-    sleep 0.5
-    xdotool windowfocus "$w" key x
-    wait_exit "$GAME_PID" 10 || fail "X did not end the game"
+    press_until_exit "$GAME_PID" "$w" x || { cat "$TMP/game.log"; fail "X did not end the game"; }
     GAME_PID=
 }
 
