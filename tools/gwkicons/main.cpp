@@ -27,16 +27,20 @@ static BITMAP *load_player_colours(const std::string &dat)
     use_dat_password();
     BITMAP *sheet = load_lbm((dat + "#bobs").c_str(), pal2);
     BITMAP *sheet_blocks = load_lbm((dat + "#blocks").c_str(), pal);
+    if (sheet_blocks)
+        destroy_bitmap(sheet_blocks);
     if (!sheet || !sheet_blocks || bitmap_color_depth(sheet) != 8) {
         fprintf(stderr, "gwkicons: %s has no usable \"bobs\" and \"blocks\" pictures\n", dat.c_str());
+        if (sheet)
+            destroy_bitmap(sheet);
         return nullptr;
     }
-    destroy_bitmap(sheet_blocks);
     remap_sprites(sheet);
     memcpy(&pal[16], &pal2[0], 32 * sizeof(RGB));
     build_palette();
     if (sheet->w < FRAME_X + FRAME_SIZE || sheet->h < FRAME_Y + FRAME_SIZE) {
         fprintf(stderr, "gwkicons: the sprite sheet is too small for the player's frame\n");
+        destroy_bitmap(sheet);
         return nullptr;
     }
     return sheet;
@@ -75,14 +79,17 @@ int main(int argc, char **argv)
     BITMAP *sheet = load_player_colours(argv[1]);
     if (!sheet)
         return 1;
+    int status = 0;
     for (int size : SIZES) {
         std::string dir = std::string(argv[2]) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         make_dirs(dir);
         std::string path = dir + "/grommelwick.png";
         if (!png_write_rgba(path, size, size, scale_frame(sheet, size))) {
             fprintf(stderr, "gwkicons: cannot write %s\n", path.c_str());
-            return 1;
+            status = 1;
+            break;
         }
     }
-    return 0;
+    destroy_bitmap(sheet);
+    return status;
 }
