@@ -73,6 +73,12 @@ void use_dat_password(void);
 void use_hiscore_password(void);
 void use_no_password(void);
 
+// The text console the program was started from (src/platform/console.cpp): waits for key
+// presses on standard input, taken one at a time without Enter or echo, and stores the bytes
+// that arrived together; their count, or 0 when standard input is at its end or cannot be
+// read. The terminal's mode is given back afterwards, also on Ctrl-C.
+int console_keys(char *buf, int size);
+
 // Headless running for tests and tools (src/platform/headless.cpp): Allegro's
 // SYSTEM_NONE with a keyboard driver that only holds the key buffer, so
 // simulate_keypress feeds readkey.
@@ -113,6 +119,8 @@ void toggle_joystick(void);
 
 // Sound device question (src/frontend/sound_setup.cpp): 0 to go on, -1 to end the program.
 int sound_setup(void);
+extern int (*sound_keys_hook)(char *buf, int size);  // tests: the key presses instead of the console
+extern int (*sound_install_hook)(int driver);        // tests: instead of install_sound(driver, MIDI_NONE)
 
 // Information screen (src/frontend/information.cpp).
 void information(void);

@@ -1,0 +1,275 @@
+// The hall of fame: ranking a finished game, the name entry, "hiscore.dat" and the scrolling table.
+#include "gwk.h"
+#include <stdio.h>
+#include <string.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#define HISCORE_FILE "hiscore.dat"
+#define HISCORE_TEMP "hiscore.dat.new"
+#define HALL_SIZE    100
+#define RECORD_BYTES 44
+#define HALL_BYTES   (HALL_SIZE * RECORD_BYTES)
+#define NAME_BYTES   32
+#define NO_PLACE     100
+#define LAST_TOP     81      // the view that ends the list on its last row
+
+static hiscore_entry hall[HALL_SIZE];
+
+static void blank_entry(hiscore_entry &e)
+{
+    memset(e.name, 0, NAME_BYTES);
+    memset(e.name, ' ', NAME_LEN);
+    e.items = e.rooms = e.time = 0;
+}
+
+/* The file: 100 records of a 32-byte name and three little-endian 32-bit ints. */
+
+static void put32(uint8_t *p, int32_t v)
+{
+    uint32_t u = (uint32_t)v;
+    for (int i = 0; i < 4; i++)
+        p[i] = (uint8_t)(u >> (8 * i));
+}
+
+static int32_t get32(const uint8_t *p)
+{
+    uint32_t u = 0;
+    for (int i = 0; i < 4; i++)
+        u |= (uint32_t)p[i] << (8 * i);
+    return (int32_t)u;
+}
+
+static void encode(uint8_t *out)
+{
+    for (int i = 0; i < HALL_SIZE; i++) {
+        uint8_t *r = out + RECORD_BYTES * i;
+        memcpy(r, hall[i].name, NAME_BYTES);
+        put32(r + 32, hall[i].items);
+        put32(r + 36, hall[i].rooms);
+        put32(r + 40, hall[i].time);
+    }
+}
+
+static void decode(const uint8_t *in)
+{
+    for (int i = 0; i < HALL_SIZE; i++) {
+        const uint8_t *r = in + RECORD_BYTES * i;
+        memcpy(hall[i].name, r, NAME_BYTES);
+        hall[i].items = get32(r + 32);
+        hall[i].rooms = get32(r + 36);
+        hall[i].time = get32(r + 40);
+    }
+}
+
+// A short file covers only the start of the table; the rest stays blank.
+static void load(void)
+{
+    for (hiscore_entry &e : hall)
+        blank_entry(e);
+    if (!exists(HISCORE_FILE))
+        return;
+    PACKFILE *fp = pack_fopen(HISCORE_FILE, "rp");
+    if (!fp)
+        return;
+    uint8_t bytes[HALL_BYTES];
+    encode(bytes);
+    pack_fread(bytes, HALL_BYTES, fp);
+    pack_fclose(fp);
+    decode(bytes);
+}
+
+// Writes a new file beside the old one and renames it over: a save cut short by a
+// full disc or a killed program leaves the old table as it was.
+static void save(void)
+{
+    uint8_t bytes[HALL_BYTES];
+    encode(bytes);
+    PACKFILE *fp = pack_fopen(HISCORE_TEMP, "wp");
+    if (!fp)
+        return;
+    bool ok = pack_fwrite(bytes, HALL_BYTES, fp) == HALL_BYTES;
+    ok = pack_fclose(fp) == 0 && ok;
+    if (ok) {
+        int fd = open(HISCORE_TEMP, O_RDONLY);
+        ok = fd >= 0 && fsync(fd) == 0;
+        if (fd >= 0)
+            close(fd);
+    }
+    if (!ok || rename(HISCORE_TEMP, HISCORE_FILE) != 0)
+        remove(HISCORE_TEMP);
+}
+
+/* Ranking. */
+
+static bool beats(int items, int rooms, int time, const hiscore_entry &e)
+{
+    if (items != e.items)
+        return items > e.items;
+    if (rooms != e.rooms)
+        return rooms > e.rooms;
+    return time < e.time;
+}
+
+// The smallest index whose record the result beats; equal results stay below the older.
+static int rank(int items, int rooms, int time)
+{
+    int pos = NO_PLACE;
+    for (int i = HALL_SIZE - 1; i >= 0; i--)
+        if (beats(items, rooms, time, hall[i]))
+            pos = i;
+    return pos;
+}
+
+static void insert(int pos, const char *name, int items, int rooms, int time)
+{
+    for (int j = HALL_SIZE - 1; j > pos; j--)
+        hall[j] = hall[j - 1];
+    hiscore_entry &e = hall[pos];
+    memset(e.name, 0, NAME_BYTES);
+    memcpy(e.name, name, strnlen(name, NAME_BYTES));
+    e.items = items;
+    e.rooms = rooms;
+    e.time = time;
+}
+
+/* The name entry. */
+
+static void background(void)
+{
+    blit(title, bmp, 0, 56, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+}
+
+// Typed characters replace the spaces of a 30-space field; 31 fit, the last byte stays 0.
+// A key without a character stores a zero byte, which ends the name there until erased.
+static void enter_name(int pos, char *name)
+{
+    memset(name, 0, NAME_BYTES);
+    memset(name, ' ', NAME_LEN);
+    int cursor = 0;
+    char line[64];
+    snprintf(line, sizeof line, "Position %d In The Hall Of Fame", pos + 1);
+    background();
+    clear_keybuf();
+    for (;;) {
+        blit(title, bmp, 0, 86, 0, 30, SCREEN_W_PX, 10);
+        teksti(bmp, "A NEW HIGH SCORE ENTRY!", 0, 0);
+        teksti(bmp, line, 0, 10);
+        teksti(bmp, "Enter Your Name>", 0, 30);
+        teksti(bmp, name, 64, 30);
+        present();
+        while (!keypressed())
+            wait_tick();
+        int k = readkey();
+        int scancode = k >> 8;
+        if (scancode == KEY_ENTER)
+            return;
+        if (scancode == KEY_BACKSPACE) {
+            if (cursor > 0)
+                name[--cursor] = ' ';
+        } else if (cursor <= NAME_BYTES - 2) {
+            name[cursor++] = (char)(k & 0xff);
+        }
+    }
+}
+
+/* The table. */
+
+// h:mm:ss, with m and s written as they come out of the division, a "0" before 9 and less.
+static void format_time(char *out, size_t size, int t)
+{
+    int h = (t / 60) / 60, m = t / 60 - 60 * h, s = t - 60 * (t / 60);
+    snprintf(out, size, "%d:%s%d:%s%d", h, m <= 9 ? "0" : "", m, s <= 9 ? "0" : "", s);
+}
+
+static void draw_table(int top, int off)
+{
+    background();
+    int rows = off != 0 ? 20 : 19;
+    for (int r = 0; r < rows; r++) {
+        int n = top + r, y = 10 + 10 * r - off;
+        if (n >= HALL_SIZE)
+            break;
+        const hiscore_entry &e = hall[n];
+        char text[48];
+        snprintf(text, sizeof text, "%d.", n + 1);
+        teksti(bmp, text, 0, y);
+        // a name may fill all 32 bytes with no zero byte after it
+        tekstil(bmp, e.name, 20, y, (int)strnlen(e.name, NAME_BYTES));
+        snprintf(text, sizeof text, "%d", (int)e.items);
+        teksti(bmp, text, 160, y);
+        snprintf(text, sizeof text, "%d%%", (int)e.rooms);
+        teksti(bmp, text, 200, y);
+        format_time(text, sizeof text, e.time);
+        teksti(bmp, text, 280, y);
+    }
+    rectfill(bmp, 0, 0, SCREEN_W_PX - 1, 7, 0);
+    teksti(bmp, "Name", 20, 0);
+    teksti(bmp, "Items", 160, 0);
+    teksti(bmp, "Rooms", 200, 0);
+    teksti(bmp, "Time", 280, 0);
+}
+
+static void show(int top)
+{
+    int off = 0;
+    for (;;) {
+        if (key[KEY_ESC] != 0)
+            return;
+        if (off < 0 && top > 0) {
+            off += 10;
+            top--;
+        }
+        if (off < 0)
+            off = 0;
+        if (off > 9) {
+            off -= 10;
+            top++;
+        }
+        if (top < 0)
+            top = 0;
+        if (top > LAST_TOP)
+            top = LAST_TOP;
+        draw_table(top, off);
+        present();
+        vvsync();
+        bool acted = false;
+        if (key[KEY_UP] != 0) {
+            off -= 2;
+            acted = true;
+        }
+        if (key[KEY_DOWN] != 0 && top <= LAST_TOP - 1) {
+            off += 2;
+            acted = true;
+        }
+        if (!acted && joystik == 1) {
+            poll_joystick();
+            if (num_joysticks > 0) {
+                if (joy[0].stick[0].axis[1].d1)
+                    off -= 2;
+                if (joy[0].stick[0].axis[1].d2 && top <= LAST_TOP - 1)
+                    off += 2;
+            }
+        }
+    }
+}
+
+void hiscore(int mode)
+{
+    use_hiscore_password();
+    load();
+    int top = 0;
+    if (mode == 1) {
+        int items = zarno.items, rooms = zarno.rooms, time = zarno.time;
+        int pos = rank(items, rooms, time);
+        if (pos < NO_PLACE) {
+            char name[NAME_BYTES];
+            enter_name(pos, name);
+            insert(pos, name, items, rooms, time);
+            top = pos - 9;
+        }
+        save();
+    }
+    show(top);
+    use_dat_password();
+}

@@ -1,0 +1,127 @@
+// The first-run sound device question on the console, remembered in "sound.cfg".
+#include "gwk.h"
+#include <stdio.h>
+#include <string.h>
+
+#define SOUND_CFG "sound.cfg"
+#define NO_CHOICE 100
+
+int (*sound_keys_hook)(char *buf, int size) = nullptr;
+int (*sound_install_hook)(int driver) = nullptr;
+
+struct SoundDevice {
+    int         digit;
+    const char *line;
+    int         driver;
+};
+
+// Listed in the order printed. This Allegro has ALSA as its only digital card driver,
+// so every named card installs that; the digits and the stored byte stay those of the list.
+static const SoundDevice DEVICES[] = {
+    // digit  line printed                              driver installed here
+    { 1,      "1. None",                                DIGI_NONE },
+    { 2,      "2. Autodetect",                          DIGI_AUTODETECT },
+    { 3,      "3. Sound Blaster (Autodetect Type)",     DIGI_ALSA },
+    { 4,      "4. Sound Blaster 1.0",                   DIGI_ALSA },
+    { 5,      "5. Sound Blaster 1.5",                   DIGI_ALSA },
+    { 6,      "6. Sound Blaster 2.0",                   DIGI_ALSA },
+    { 7,      "7. Sound Blaster Pro",                   DIGI_ALSA },
+    { 8,      "8. Sound Blaster 16",                    DIGI_ALSA },
+    { 9,      "9. ESS AudioDrive",                      DIGI_ALSA },
+    { 0,      "0. Ensoniq Soundscape",                  DIGI_ALSA },
+};
+
+static int read_keys(char *buf, int size)
+{
+    return sound_keys_hook ? sound_keys_hook(buf, size) : console_keys(buf, size);
+}
+
+static int install(int driver)
+{
+    return sound_install_hook ? sound_install_hook(driver) : install_sound(driver, MIDI_NONE, nullptr);
+}
+
+// The keys of one pass count as held together: the last digit of the list's order wins.
+static int choice_from(const char *keys, int n)
+{
+    int choice = NO_CHOICE;
+    for (const SoundDevice &d : DEVICES)
+        if (memchr(keys, '0' + d.digit, (size_t)n))
+            choice = d.digit;
+    return choice;
+}
+
+// The list, then key presses until a digit comes; NO_CHOICE when the input ends first.
+static int ask(void)
+{
+    printf("Select Digital Sound Device:\n\n");
+    for (const SoundDevice &d : DEVICES)
+        printf("%s\n", d.line);
+    fflush(stdout);
+    int choice = NO_CHOICE;
+    while (choice == NO_CHOICE) {
+        char keys[64];
+        int n = read_keys(keys, sizeof keys);
+        if (n <= 0)
+            return NO_CHOICE;
+        choice = choice_from(keys, n);
+    }
+    return choice;
+}
+
+// "sound.cfg" is one plain byte: no packfile password may be current around it.
+static int read_choice(void)
+{
+    int choice = NO_CHOICE;
+    use_no_password();
+    PACKFILE *cfg = pack_fopen(SOUND_CFG, "rb");
+    if (cfg) {
+        unsigned char byte;
+        if (pack_fread(&byte, 1, cfg) == 1)
+            choice = byte;
+        pack_fclose(cfg);
+    }
+    use_dat_password();
+    return choice;
+}
+
+static void write_choice(int choice)
+{
+    use_no_password();
+    PACKFILE *cfg = pack_fopen(SOUND_CFG, "wb");
+    if (cfg) {
+        unsigned char byte = (unsigned char)choice;
+        pack_fwrite(&byte, 1, cfg);
+        pack_fclose(cfg);
+    }
+    use_dat_password();
+}
+
+static const SoundDevice *device_of(int choice)
+{
+    for (const SoundDevice &d : DEVICES)
+        if (d.digit == choice)
+            return &d;
+    return nullptr;
+}
+
+int sound_setup(void)
+{
+    bool asked = !exists(SOUND_CFG);
+    int choice = asked ? ask() : read_choice();
+    bool answered = choice != NO_CHOICE;
+    // nobody at a terminal to answer: this run goes on with whatever is found, and a
+    // later start from a terminal asks again
+    if (asked && !answered)
+        choice = 2;
+    const SoundDevice *d = device_of(choice);
+    if (d && install(d->driver) == -1) {
+        printf("%s", allegro_error);
+        fflush(stdout);
+        allegro_exit();
+        return -1;
+    }
+    if (asked && answered)
+        write_choice(choice);
+    return 0;
+}

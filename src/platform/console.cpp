@@ -1,0 +1,84 @@
+// The text console the program was started from: key presses read from standard input one at a time.
+#include "gwk.h"
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+static struct termios saved_mode;
+static volatile sig_atomic_t mode_changed = 0;
+static struct sigaction previous_int, previous_term;
+
+static void restore_mode(void)
+{
+    if (mode_changed) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+        mode_changed = 0;
+    }
+}
+
+// Ctrl-C while the question waits: give the terminal back its line editing and echo,
+// then let the signal do what it would have done (Allegro's own handler shuts it down).
+static void on_signal(int sig)
+{
+    restore_mode();
+    sigaction(SIGINT, &previous_int, nullptr);
+    sigaction(SIGTERM, &previous_term, nullptr);
+    raise(sig);
+}
+
+static void raw_mode(void)
+{
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0)
+        return;
+    struct sigaction sa = {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &previous_int);
+    sigaction(SIGTERM, &sa, &previous_term);
+    struct termios raw = saved_mode;
+    raw.c_lflag &= ~(ICANON | ECHO);   // one key press answers, and is not echoed
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    mode_changed = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
+        mode_changed = 0;
+        sigaction(SIGINT, &previous_int, nullptr);
+        sigaction(SIGTERM, &previous_term, nullptr);
+    }
+}
+
+static void cooked_mode(void)
+{
+    if (!mode_changed)
+        return;
+    restore_mode();
+    sigaction(SIGINT, &previous_int, nullptr);
+    sigaction(SIGTERM, &previous_term, nullptr);
+}
+
+int console_keys(char *buf, int size)
+{
+    if (size <= 0)
+        return 0;
+    raw_mode();
+    long n;
+    for (;;) {
+        n = read(STDIN_FILENO, buf, (size_t)size);
+        if (n >= 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // a non-blocking descriptor: sleep until it has something to say
+            struct pollfd p = { STDIN_FILENO, POLLIN, 0 };
+            if (poll(&p, 1, -1) >= 0 || errno == EINTR)
+                continue;
+        }
+        n = 0;   // closed, not readable: it will never answer
+        break;
+    }
+    cooked_mode();
+    return (int)n;
+}

@@ -1,0 +1,116 @@
+// Shared by the screen tests: a scratch directory, a font whose glyphs read back as their codes, file helpers.
+#pragma once
+#include "headless.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// The title picture's colour: reads back as a blank, like the header band's colour 0.
+static const int TITLE_COLOUR = 5;
+
+inline std::vector<uint8_t> plain_read(const std::string &path)
+{
+    std::vector<uint8_t> b;
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (!fp)
+        return b;
+    int c;
+    while ((c = fgetc(fp)) != EOF)
+        b.push_back((uint8_t)c);
+    fclose(fp);
+    return b;
+}
+
+inline void plain_write(const std::string &path, const std::vector<uint8_t> &b)
+{
+    FILE *fp = fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fwrite(b.data(), 1, b.size(), fp);
+    fclose(fp);
+}
+
+inline bool file_there(const char *path)
+{
+    return access(path, F_OK) == 0;
+}
+
+// Each test runs in a fresh directory of its own, with fake resources: every glyph is a
+// solid block of its own character code, so a drawn text reads back pixel by pixel.
+struct ScreenTest : ::testing::Test {
+    void SetUp() override
+    {
+        headless_once();
+        char tmpl[] = "/tmp/gwk_screens_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_NE(getcwd(home, sizeof home), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        make_resources();
+        clear_keys();
+        use_dat_password();
+        // a packed file under the datafile password tells later whether that password is current
+        PACKFILE *p = pack_fopen("probe.pak", "wp");
+        ASSERT_NE(p, nullptr);
+        pack_fwrite("GWKPROBE", 8, p);
+        pack_fclose(p);
+    }
+    void TearDown() override
+    {
+        tick_hook = nullptr;
+        present_hook = nullptr;
+        clear_keys();
+        use_dat_password();
+        free_resources();
+        EXPECT_EQ(chdir(home), 0);
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+
+    static void make_resources(void)
+    {
+        gwkfont = create_bitmap(320, 144);
+        clear_to_color(gwkfont, 0);
+        for (int c = 33; c < 127; c++) {
+            int gx = c <= 96 ? (c - 32) * 4 : (c - 97) * 4, gy = c <= 96 ? 128 : 136;
+            rectfill(gwkfont, gx, gy, gx + 3, gy + 7, c);
+        }
+        title = create_bitmap(320, 256);
+        clear_to_color(title, TITLE_COLOUR);
+        bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+        clear_to_color(bmp, 0);
+    }
+    static void free_resources(void)
+    {
+        destroy_bitmap(gwkfont);
+        destroy_bitmap(title);
+        destroy_bitmap(bmp);
+        gwkfont = title = bmp = nullptr;
+    }
+
+    // The n characters drawn at (x, y) in bmp; a blank where no glyph is.
+    static std::string read_text(int x, int y, int n)
+    {
+        std::string s;
+        for (int i = 0; i < n; i++) {
+            int c = getpixel(bmp, x + 4 * i + 1, y + 1);
+            s += c >= 33 && c < 127 ? (char)c : ' ';
+        }
+        return s;
+    }
+
+    static bool dat_password_current(void)
+    {
+        PACKFILE *p = pack_fopen("probe.pak", "rp");
+        if (!p)
+            return false;
+        char buf[9] = {};
+        long n = pack_fread(buf, 8, p);
+        pack_fclose(p);
+        return n == 8 && std::string(buf) == "GWKPROBE";
+    }
+
+    std::string dir;
+    char home[4096];
+};
