@@ -27,7 +27,8 @@ inline void plain_write(const std::string &path, const std::vector<uint8_t> &b)
 {
     FILE *fp = fopen(path.c_str(), "wb");
     ASSERT_NE(fp, nullptr);
-    fwrite(b.data(), 1, b.size(), fp);
+    if (!b.empty())
+        fwrite(b.data(), 1, b.size(), fp);
     fclose(fp);
 }
 
