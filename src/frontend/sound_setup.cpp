@@ -5,6 +5,7 @@
 
 #define SOUND_CFG "sound.cfg"
 #define NO_CHOICE 100
+#define AUTODETECT_CHOICE 2
 
 int (*sound_keys_hook)(char *buf, int size) = nullptr;
 int (*sound_install_hook)(int driver) = nullptr;
@@ -113,7 +114,7 @@ int sound_setup(void)
     // nobody at a terminal to answer: this run goes on with whatever is found, and a
     // later start from a terminal asks again
     if (asked && !answered)
-        choice = 2;
+        choice = AUTODETECT_CHOICE;
     const SoundDevice *d = device_of(choice);
     if (d && install(d->driver) == -1) {
         printf("%s", allegro_error);

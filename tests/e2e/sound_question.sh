@@ -113,3 +113,25 @@ run_game "$WORK/noinput" /dev/null
 [ "$(cat "$WORK/game.log")" = "$LIST" ] || fail "the list was not printed as it should be"
 [ ! -e "$WORK/noinput/sound.cfg" ] || fail "sound.cfg was written without an answer"
 echo "ok: without input the game starts and no sound.cfg is written"
+
+# 4. A card driver (3 installs ALSA): without a sound card the library's text is printed,
+#    the status is 1 and nothing is stored; with a card the game runs and stores the 3.
+mkdir "$WORK/card"
+ln -s "$BUILD_DIR/gwk.dat" "$WORK/card/gwk.dat"
+printf '3' >"$WORK/three"
+set +e
+(cd "$WORK/card" && timeout 5 "$GAME" <"$WORK/three") >"$WORK/game.log" 2>"$WORK/game.err"
+STATUS=$?
+set -e
+if [ "$STATUS" = 124 ]; then
+    run_game "$WORK/card" "$WORK/three"
+    [ "$(od -An -tu1 "$WORK/card/sound.cfg" | tr -d ' ')" = "3" ] || fail "sound.cfg does not hold the byte 3"
+    echo "ok: a sound card was found; choice 3 stores the byte 3"
+else
+    OUT=$(cat "$WORK/game.log")
+    [ "$STATUS" = 1 ] || fail "expected status 1 when the driver fails, got $STATUS"
+    [ "${OUT:0:${#LIST}}" = "$LIST" ] || fail "the list was not printed as it should be"
+    [ -n "${OUT:${#LIST}}" ] || fail "the library's error text was not printed"
+    [ ! -e "$WORK/card/sound.cfg" ] || fail "sound.cfg was written after a failed installation"
+    echo "ok: no sound card: \"${OUT:$((${#LIST} + 1))}\", status 1, no sound.cfg"
+fi
