@@ -1,0 +1,296 @@
+// The block and sprite sheets as built into gwk.dat: layout, drawn tiles and frames, items, animation, palette.
+#include "headless.h"
+#include <string.h>
+#include <vector>
+
+namespace {
+
+struct Sheets {
+    BITMAP *blocks = nullptr;
+    BITMAP *bobs = nullptr;
+    PALETTE blocks_pal;
+    PALETTE bobs_pal;
+};
+
+// Loaded once, as the game loads them: through the datafile password.
+const Sheets &sheets(void)
+{
+    static Sheets s;
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        headless_once();
+        use_dat_password();
+        s.blocks = load_lbm(BUILD_DIR "/gwk.dat#blocks", s.blocks_pal);
+        s.bobs = load_lbm(BUILD_DIR "/gwk.dat#bobs", s.bobs_pal);
+        use_no_password();
+    }
+    return s;
+}
+
+bool never_drawn(int v)
+{
+    return (v >= 17 && v <= 30) || (v >= 50 && v <= 63) || (v >= 100 && v <= 107) || (v >= 134 && v <= 141);
+}
+
+bool is_item(int v)
+{
+    return (v >= 44 && v <= 49) || (v >= 75 && v <= 78) || (v >= 89 && v <= 92) || v == 116;
+}
+
+// Tile of cell value v at shade offset s (0 or 32), as the room drawing reads it.
+struct TilePixels {
+    int px[8][8];
+};
+
+TilePixels tile_at(BITMAP *b, int x0, int y0)
+{
+    TilePixels t;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            t.px[y][x] = getpixel(b, x0 + x, y0 + y);
+    return t;
+}
+
+TilePixels tile_of(int v, int shade)
+{
+    int t = v - 1;
+    return tile_at(sheets().blocks, (t % 40) * 8, 200 + (t / 40) * 8 - shade);
+}
+
+int count_not(const TilePixels &t, int colour)
+{
+    int n = 0;
+    for (auto &row : t.px)
+        for (int p : row)
+            n += p != colour;
+    return n;
+}
+
+bool same(const TilePixels &a, const TilePixels &b)
+{
+    return memcmp(a.px, b.px, sizeof a.px) == 0;
+}
+
+int frame_pixels(BITMAP *b, int x0, int y0, int w, int h)
+{
+    int n = 0;
+    for (int y = y0; y < y0 + h; y++)
+        for (int x = x0; x < x0 + w; x++)
+            n += getpixel(b, x, y) > 0;
+    return n;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+TEST(Sheets, LoadWithTheirSizesAndEvenWidths)
+{
+    struct Case {
+        const char *name;
+        BITMAP *b;
+        int min_w, min_h;
+    } cases[] = {
+        // name     sheet            width  height
+        { "blocks", sheets().blocks, 320,   232 },
+        { "bobs",   sheets().bobs,   416,   240 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.b, nullptr);
+        EXPECT_EQ(bitmap_color_depth(c.b), 8);
+        EXPECT_GE(c.b->w, c.min_w);
+        EXPECT_GE(c.b->h, c.min_h);
+        EXPECT_EQ(c.b->w % 2, 0);
+    }
+}
+
+TEST(Sheets, ReservedEntriesOfTheMainPalette)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    const RGB *p = sheets().blocks_pal;
+    struct Case {
+        int entry;
+        Rgb want;
+    } cases[] = {
+        // entry  colour on 0..63     use
+        { 0,      { 0, 0, 0 } },      // transparent, the background
+        { 1,      { 63, 63, 63 } },   // message box outline, the font's face
+        { 2,      { 44, 44, 48 } },   // the font's lower rows
+        { 3,      { 4, 3, 6 } },      // the font's outline
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(p[c.entry].r, c.want.r);
+        EXPECT_EQ(p[c.entry].g, c.want.g);
+        EXPECT_EQ(p[c.entry].b, c.want.b);
+    }
+}
+
+// Pixels that would land on entries the game takes over at start-up would show in
+// sprite, player or title colours; items in 192..255 would turn grey in the ending.
+TEST(Sheets, TilesUseOnlyTheBlockSheetsOwnEntries)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    for (int v = 1; v <= 160; v++)
+        for (int shade : { 0, 32 }) {
+            TilePixels t = tile_of(v, shade);
+            for (auto &row : t.px)
+                for (int p : row) {
+                    bool taken = (p >= 16 && p <= 47) || (p >= 49 && p <= 51) || (p >= 128 && p <= 159);
+                    EXPECT_FALSE(taken) << "cell value " << v << " shade " << shade << " uses entry " << p;
+                    if (is_item(v)) {
+                        EXPECT_LT(p, 192) << "item " << v << " uses entry " << p;
+                    }
+                }
+        }
+}
+
+TEST(Sheets, EveryDrawnCellValueHasATileInBothShades)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    for (int v = 1; v <= 160; v++) {
+        if (never_drawn(v))
+            continue;
+        EXPECT_GT(count_not(tile_of(v, 0), 0), 0) << "cell value " << v;
+        EXPECT_GT(count_not(tile_of(v, 32), 0), 0) << "second shade of cell value " << v;
+    }
+}
+
+// Items flash in both shades, and fill enough of their cell to be caught by touch.
+TEST(Sheets, ItemsFlashAndFillTheirCell)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    for (int v = 1; v <= 160; v++) {
+        if (!is_item(v))
+            continue;
+        for (int shade : { 0, 32 }) {
+            SCOPED_TRACE(testing::Message() << "item " << v << " shade " << shade);
+            TilePixels t = tile_of(v, shade);
+            EXPECT_GT(64 - count_not(t, 15), 0) << "no pixel in the flash colour";
+            int x0 = 8, x1 = -1, y0 = 8, y1 = -1;
+            for (int y = 0; y < 8; y++)
+                for (int x = 0; x < 8; x++)
+                    if (t.px[y][x]) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x);
+                        y0 = std::min(y0, y), y1 = std::max(y1, y);
+                    }
+            EXPECT_GE(x1 - x0, 5);
+            EXPECT_GE(y1 - y0, 5);
+        }
+    }
+}
+
+// One pixel of rotation with wrap-around, as the tile animation turns the sheet.
+TilePixels rotate(const TilePixels &t, int dx, int dy)
+{
+    TilePixels r;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++)
+            r.px[(y + dy + 8) % 8][(x + dx + 8) % 8] = t.px[y][x];
+    return r;
+}
+
+TEST(Sheets, AnimatedTilesTurnThroughEightDifferentPhases)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    struct Case {
+        int x, y, dx, dy;
+    } cases[] = {
+        // x    y    dx  dy     what
+        { 8,   216,  1,  0 },   // 82, flowing right
+        { 200, 208, -1,  0 },   // 66, conveyor to the left
+        { 208, 208,  1,  0 },   // 67, conveyor to the right
+        { 56,  216,  0,  1 },   // 88, falling water
+    };
+    for (const Case &c : cases)
+        for (int shade : { 0, 32 }) {
+            SCOPED_TRACE(testing::Message() << "tile at " << c.x << "," << c.y - shade);
+            TilePixels start = tile_at(sheets().blocks, c.x, c.y - shade), t = start;
+            for (int phase = 1; phase <= 8; phase++) {
+                TilePixels next = rotate(t, c.dx, c.dy);
+                EXPECT_FALSE(same(next, t)) << "phase " << phase << " looks like the one before";
+                t = next;
+            }
+            EXPECT_TRUE(same(t, start));
+        }
+}
+
+// The feet settle at y + xoff on ramp 1 and y + 7 - xoff on ramp 2, so at pixel column i
+// the surface (the topmost drawn pixel) is row i or row 7 - i.
+TEST(Sheets, SlopesAreDrawnWhereTheFeetSettle)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    struct Case {
+        int value, ramp;
+    } cases[] = {
+        // value  ramp
+        { 10,     1 },
+        { 130,    1 },
+        { 158,    1 },
+        { 11,     2 },
+        { 131,    2 },
+        { 159,    2 },
+    };
+    for (const Case &c : cases)
+        for (int shade : { 0, 32 }) {
+            TilePixels t = tile_of(c.value, shade);
+            for (int i = 0; i < 8; i++) {
+                int top = 0;
+                while (top < 8 && t.px[top][i] == 0)
+                    top++;
+                EXPECT_EQ(top, c.ramp == 1 ? i : 7 - i) << "cell value " << c.value << " shade " << shade << " column " << i;
+            }
+        }
+}
+
+// Frames the nasty step can draw: first frame number and mode of each type 1..31.
+struct TypeFrames {
+    int type, first, mode;
+};
+const TypeFrames TYPES[] = {
+    // type first mode      type first mode      type first mode
+    { 1,  12,  0 },         { 2,  8,   0 },      { 3,  16,  0 },
+    { 4,  24,  1 },         { 5,  32,  1 },      { 6,  40,  0 },
+    { 7,  48,  1 },         { 8,  56,  1 },      { 9,  64,  0 },
+    { 10, 72,  1 },         { 11, 0,   1 },      { 12, 80,  1 },
+    { 13, 88,  1 },         { 14, 96,  1 },      { 15, 104, 0 },
+    { 16, 112, 0 },         { 17, 120, 0 },      { 18, 128, 1 },
+    { 19, 136, 0 },         { 20, 144, 1 },      { 21, 152, 2 },
+    { 22, 153, 2 },         { 23, 154, 2 },      { 24, 155, 2 },
+    { 25, 156, 2 },         { 26, 157, 2 },      { 27, 158, 2 },
+    { 28, 159, 2 },         { 29, 160, 1 },      { 30, 168, 1 },
+    { 31, 176, 1 },
+};
+
+TEST(Sheets, EveryFrameANastyOrThePlayerShowsIsDrawn)
+{
+    BITMAP *b = sheets().bobs;
+    ASSERT_NE(b, nullptr);
+    for (const TypeFrames &t : TYPES) {
+        int count = t.mode == 0 ? 4 : t.mode == 1 ? 8 : 1;
+        for (int f = t.first; f < t.first + count; f++) {
+            int x = 144 * (f / 80) + 16 * (f % 8), y = 32 + 16 * ((f % 80) / 8);
+            EXPECT_GT(frame_pixels(b, x, y, 16, 16), 0) << "type " << t.type << " frame " << f;
+        }
+    }
+    EXPECT_GT(frame_pixels(b, 0, 32, 16, 8), 0) << "the life icon, the top half of the first frame";
+    EXPECT_GT(frame_pixels(b, 288, 208, 32, 32), 0) << "the large sprite";
+}
+
+// The sprite palette has 32 colours (entries 16..47); a higher colour outside the
+// player's region would land on a block sheet colour.
+TEST(Sheets, SpritesUseTheSpritePaletteOutsideThePlayersRegion)
+{
+    BITMAP *b = sheets().bobs;
+    ASSERT_NE(b, nullptr);
+    int bad = 0;
+    for (int y = 0; y < b->h; y++)
+        for (int x = 0; x < b->w; x++)
+            if (!(x < 128 && y < 48) && getpixel(b, x, y) >= 32)
+                bad++;
+    EXPECT_EQ(bad, 0);
+}
+
+} // namespace
