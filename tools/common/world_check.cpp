@@ -1,0 +1,338 @@
+// Explores every player state reachable from the start with the game's own probe, scan, movement and exits.
+#include "world_check.h"
+#include <algorithm>
+#include <set>
+#include <stdio.h>
+#include <string.h>
+#include <unordered_set>
+
+static const int START_ROOM = 51;
+static const int START_X = 290;
+static const int START_Y = 120;
+static const int MAX_AIRCOUNT = 41;     // a landing above 40 kills; higher counts change nothing
+static const int LOOP_SEARCH_LIMIT = 200000;
+
+// A player state packed into 53 bits. Only the fields that change what happens next are kept,
+// each reduced to the values that still behave differently:
+//   standing, vy and vx are set afresh by the next jump or fall, and every aircount of 4 or
+//   more resets on the first frame of a fall; in the air at vy below 2 the same holds, and at
+//   full speed aircount only matters up to 41. footleft and footright keep an old cell only
+//   where the probe does not refresh them (the room's first and last column); airanim only
+//   moves the drawn frame.
+// bits: room 7 | x 9 | y 8 | dir 1 | airborne 1 | aircount+3 6 | vy+2 3 | vx+1 2 | footleft 8 | footright 8
+static uint64_t pack(const ZARNO &z)
+{
+    int air = z.airborne ? 1 : 0;
+    int vy = air ? z.vy : 0, vx = air ? z.vx : 0;
+    int ac = z.aircount;
+    if (!air || vy < 2)
+        ac = std::min(ac, 4);
+    else
+        ac = std::min(ac, MAX_AIRCOUNT);
+    int fl = z.x / 8 > 0 ? 0 : z.footleft;
+    int fr = z.x / 8 < ROOM_COLS - 1 ? 0 : z.footright;
+    uint64_t k = (uint64_t)z.room;
+    k = k << 9 | (uint64_t)(z.x & 511);
+    k = k << 8 | (uint64_t)(z.y & 255);
+    k = k << 1 | (uint64_t)(z.dir == 5);
+    k = k << 1 | (uint64_t)air;
+    k = k << 6 | (uint64_t)(ac + 3);
+    k = k << 3 | (uint64_t)(vy + 2);
+    k = k << 2 | (uint64_t)(vx + 1);
+    k = k << 8 | (uint64_t)(fl & 255);
+    k = k << 8 | (uint64_t)(fr & 255);
+    return k;
+}
+
+static void unpack(uint64_t k, ZARNO &z)
+{
+    z.footright = (int)(k & 255);
+    k >>= 8;
+    z.footleft = (int)(k & 255);
+    k >>= 8;
+    z.vx = (int)(k & 3) - 1;
+    k >>= 2;
+    z.vy = (int)(k & 7) - 2;
+    k >>= 3;
+    z.aircount = (int)(k & 63) - 3;
+    k >>= 6;
+    z.airborne = (int)(k & 1);
+    k >>= 1;
+    z.dir = (k & 1) ? 5 : 1;
+    k >>= 1;
+    z.y = (int)(k & 255);
+    k >>= 8;
+    z.x = (int)(k & 511);
+    k >>= 9;
+    z.room = (int)k;
+    z.airanim = 0;
+    z.dead = 0;
+    z.walkframe = 0;
+}
+
+// The checker's own player record: the fields the game code reads besides the state.
+static void load(uint64_t k)
+{
+    unpack(k, zarno);
+    zarno.lives = 8;
+    zarno.items = 0;
+    zarno.respawnx = zarno.x;
+    zarno.respawny = zarno.y;
+    for (int &v : zarno.visited)
+        v = 1;
+}
+
+static void set_controls(int input)
+{
+    key[KEY_RIGHT] = (input & 1) ? 1 : 0;
+    key[KEY_LEFT] = (input & 2) ? 1 : 0;
+    key[KEY_UP] = (input & 4) ? 1 : 0;
+}
+
+static bool is_start_cell(int v)
+{
+    return (v >= 17 && v <= 26) || (v >= 50 && v <= 59) || (v >= 100 && v <= 107)
+           || (v >= 134 && v <= 141);
+}
+
+bool WorldReport::clear(void) const
+{
+    if (item_total != ITEM_TOTAL || !lost_items.empty() || !death_loops.empty() || !clamps.empty()
+        || !nasty_faults.empty())
+        return false;
+    for (bool r : reached)
+        if (!r)
+            return false;
+    return true;
+}
+
+// One frame from the state now in zarno: the scan, then each control combination. Returns
+// false when the scan kills. `touched` gets the item cells the scan reached; `next` the
+// states after the frame, with the room each was in before it.
+struct Step {
+    uint64_t state;
+    bool exited;        // crossed an edge of the room
+    bool clamped;       // ...off the world's edge
+    bool wrapped;       // ...east or west into the next grid row
+};
+
+static const unsigned char *g_world;
+
+static bool scan_here(std::vector<int> *touched)
+{
+    zarno.items = 0;
+    zarno.dead = 0;
+    zarno_scan();
+    if (zarno.items > 0) {
+        // the scan empties what it collects: note the cells and put them back
+        for (int dc = -2; dc <= 2; dc++)
+            for (int dr = -2; dr <= 2; dr++) {
+                int cx = zarno.footcol + dc, cy = zarno.bodyrow + dr;
+                if (cx < 0 || cx >= ROOM_COLS || cy < 0 || cy >= ROOM_ROWS)
+                    continue;
+                int i = zarno.roombase + ROOM_COLS * cy + cx;
+                if (map[i] != g_world[i]) {
+                    map[i] = g_world[i];
+                    if (touched && !zarno.dead)
+                        touched->push_back(i);
+                }
+            }
+    }
+    return !zarno.dead;
+}
+
+static void frame_steps(std::vector<Step> &out)
+{
+    out.clear();
+    ZARNO base = zarno;
+    // in the air, away from slopes, the controls change nothing unless he lands in this frame
+    bool air_only = base.airborne && block[base.foot].ramp == 0 && block[base.footup].ramp == 0;
+    for (int input = 0; input < 8; input++) {
+        zarno = base;
+        set_controls(input);
+        zarno_move();
+        int x = zarno.x, y = zarno.y, room = zarno.room;
+        int dr = (x > 315) - (x <= 3), dd = (y > 198) - (y <= 16);
+        zarno_exit();
+        if (zarno.dead) {
+            if (input == 0 && air_only)
+                return;
+            continue;
+        }
+        Step s;
+        s.state = pack(zarno);
+        s.exited = dr != 0 || dd != 0;
+        int target = room + dr + 10 * dd;
+        s.clamped = s.exited && (target < 0 || target >= ROOM_COUNT);
+        s.wrapped = dr != 0 && (room + dr) / 10 != room / 10 && !s.clamped;
+        out.push_back(s);
+        if (input == 0 && air_only && zarno.airborne)
+            return;
+    }
+}
+
+// Whether the player who respawns at this entry (standing there, in mid-air too, with the
+// worst fall counter a death leaves) has any way to stand or leave the room alive.
+static bool entry_survivable(uint64_t entry)
+{
+    ZARNO z;
+    unpack(entry, z);
+    z.airborne = 0;
+    z.aircount = 4;
+    uint64_t start = pack(z);
+    std::unordered_set<uint64_t> seen{ start };
+    std::vector<uint64_t> queue{ start };
+    std::vector<Step> steps;
+    for (size_t q = 0; q < queue.size() && queue.size() < (size_t)LOOP_SEARCH_LIMIT; q++) {
+        load(queue[q]);
+        zarno_probe();
+        if (!scan_here(nullptr))
+            continue;
+        if (!zarno.airborne && block[zarno.foot].background != 1)
+            return true;
+        frame_steps(steps);
+        for (const Step &s : steps) {
+            if (s.exited)
+                return true;
+            if (seen.insert(s.state).second)
+                queue.push_back(s.state);
+        }
+    }
+    return false;
+}
+
+static void add_spot(std::vector<WorldSpot> &v, int room, int x, int y)
+{
+    for (const WorldSpot &s : v)
+        if (s.room == room && s.x == x && s.y == y)
+            return;
+    v.push_back({ room, x, y });
+}
+
+WorldReport check_world(const unsigned char *world)
+{
+    WorldReport rep;
+    g_world = world;
+    memcpy(map, world, MAP_SIZE);
+    init_frames();
+    init_blockdat();
+    re_vari();
+    joystik = 0;
+    for (int i = 0; i < KEY_MAX; i++)
+        key[i] = 0;
+
+    std::vector<char> is_item(MAP_SIZE, 0), touched(MAP_SIZE, 0);
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        int starts = 0;
+        for (int i = 0; i < ROOM_COLS * ROOM_ROWS; i++) {
+            int idx = r * ROOM_SIZE + i, v = world[idx];
+            if (block[v].kind == 1) {
+                is_item[idx] = 1;
+                rep.items[r]++;
+                rep.item_total++;
+            }
+            if (is_start_cell(v)) {
+                starts++;
+                if (i / ROOM_COLS == ROOM_ROWS - 1)
+                    rep.nasty_faults.push_back("room " + std::to_string(r) + ": nasty start in row 24 at column "
+                                               + std::to_string(i % ROOM_COLS));
+            }
+        }
+        rep.nasties[r] = starts;
+        for (int i = 0; i < NAME_LEN && world[r * ROOM_SIZE + NAME_OFFSET + i] != '_'; i++)
+            rep.names[r] += (char)world[r * ROOM_SIZE + NAME_OFFSET + i];
+        if (starts > NASTA_SLOTS)
+            rep.nasty_faults.push_back("room " + std::to_string(r) + ": " + std::to_string(starts)
+                                       + " nasty starts, at most 8 are placed");
+    }
+
+    init_zarno();
+    for (int &v : zarno.visited)
+        v = 1;
+    uint64_t start = pack(zarno);
+    std::unordered_set<uint64_t> seen;
+    seen.reserve(1 << 22);
+    seen.insert(start);
+    std::vector<uint64_t> queue{ start };
+    std::set<uint64_t> entries;
+    std::set<std::pair<int, int>> entry_points[ROOM_COUNT];
+    std::vector<int> hit;
+    std::vector<Step> steps;
+    for (size_t q = 0; q < queue.size(); q++) {
+        load(queue[q]);
+        rep.reached[zarno.room] = true;
+        zarno_probe();
+        hit.clear();
+        bool alive = scan_here(&hit);
+        for (int i : hit)
+            touched[i] = 1;
+        if (!alive)
+            continue;
+        frame_steps(steps);
+        for (const Step &s : steps) {
+            ZARNO z;
+            unpack(s.state, z);
+            if (s.clamped)
+                add_spot(rep.clamps, z.room, z.x, z.y);
+            if (s.wrapped)
+                add_spot(rep.wraps, z.room, z.x, z.y);
+            if (s.exited && entries.insert(s.state).second)
+                entry_points[z.room].insert({ z.x, z.y });
+            if (seen.insert(s.state).second)
+                queue.push_back(s.state);
+        }
+    }
+    rep.states = (long)queue.size();
+
+    for (uint64_t e : entries)
+        if (!entry_survivable(e)) {
+            ZARNO z;
+            unpack(e, z);
+            add_spot(rep.death_loops, z.room, z.x, z.y);
+        }
+    for (int r = 0; r < ROOM_COUNT; r++)
+        rep.entries[r] = (int)entry_points[r].size();
+    for (int i = 0; i < MAP_SIZE; i++)
+        if (is_item[i]) {
+            if (touched[i])
+                rep.items_reached[i / ROOM_SIZE]++;
+            else
+                rep.lost_items.push_back(i);
+        }
+    memcpy(map, world, MAP_SIZE);
+    set_controls(0);
+    return rep;
+}
+
+void print_report(const WorldReport &rep, FILE *out)
+{
+    int rooms = 0, reached = 0, entries = 0;
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        rooms++;
+        reached += rep.reached[r];
+        entries += rep.entries[r];
+        fprintf(out, "room %2d %-30s %-9s items %d/%d  entries %3d  nasties %d\n", r,
+                rep.names[r].c_str(), rep.reached[r] ? "reached" : "UNREACHED", rep.items_reached[r], rep.items[r], rep.entries[r],
+                rep.nasties[r]);
+    }
+    for (int i : rep.lost_items)
+        fprintf(out, "LOST ITEM room %d cell (%d, %d): no surviving trajectory touches it\n", i / ROOM_SIZE,
+                i % ROOM_SIZE % ROOM_COLS, i % ROOM_SIZE / ROOM_COLS);
+    for (const WorldSpot &s : rep.death_loops)
+        fprintf(out, "DEATH LOOP room %d entry (%d, %d): every way from the respawn point dies\n", s.room, s.x,
+                s.y);
+    for (const WorldSpot &s : rep.clamps)
+        fprintf(out, "CLAMP room %d entered at (%d, %d) across the world's edge\n", s.room, s.x, s.y);
+    for (const std::string &s : rep.nasty_faults)
+        fprintf(out, "NASTIES %s\n", s.c_str());
+    for (const WorldSpot &s : rep.wraps)
+        fprintf(out, "note: room %d entered at (%d, %d) from the neighbouring grid row\n", s.room, s.x, s.y);
+    int items_reached = 0;
+    for (int r = 0; r < ROOM_COUNT; r++)
+        items_reached += rep.items_reached[r];
+    fprintf(out, "total: rooms %d/%d reached, items %d/%d reachable (%d in the map, %d wanted), entries %d, "
+                 "death loops %zu, clamps %zu, nasty faults %zu, states %ld: %s\n",
+            reached, rooms, items_reached, rep.item_total, rep.item_total, ITEM_TOTAL, entries,
+            rep.death_loops.size(), rep.clamps.size(), rep.nasty_faults.size(), rep.states,
+            rep.clear() ? "ALL CLEAR" : "FAULTS");
+}

@@ -1,0 +1,8 @@
+// The map object from the world's text sources in assets/world/.
+#include "objects.h"
+#include "world_source.h"
+
+Bytes build_map(const std::string &assets, const std::string &)
+{
+    return build_world(assets + "/world");
+}
