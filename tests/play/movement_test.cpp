@@ -195,6 +195,39 @@ TEST_F(MovementTest, FallsKillFromTheirHeight)
     }
 }
 
+// One frame of falling at full speed counts one more and lands: the counter above 40 kills.
+TEST_F(MovementTest, LandingKillsWithTheCounterAbove40)
+{
+    struct Case {
+        int aircount;      // before the landing frame
+        int floor;
+        bool dies;
+    };
+    const Case cases[] = {
+        // aircount floor dies
+        {  39,       1,    false },
+        {  40,       1,    true  },
+        {  40,      80,    false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.aircount);
+        SCOPED_TRACE(c.floor);
+        reset();
+        row_of(51, 15, 0, 39, c.floor);
+        play([&](int f) {
+            if (f == 1) {
+                place(100, 120);
+                zarno.airborne = 1;
+                zarno.vy = 2;
+                zarno.aircount = c.aircount;
+            }
+            return f < 2;
+        });
+        EXPECT_EQ(effects().deaths, c.dies ? 1 : 0);
+        EXPECT_EQ(zarno.airborne, 0);
+    }
+}
+
 TEST_F(MovementTest, HoverBlockNeitherStartsNorEndsAFall)
 {
     row_of(51, 15, 0, 39, 1);
