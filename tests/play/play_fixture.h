@@ -102,6 +102,8 @@ struct PlayTest : ::testing::Test {
         presents() = 0;
         present_hook = [] { presents()++; };
         joystik = 0;
+        // as a game leaves it: whatever runs on its own starts from the same draws
+        gwk_srandom(42);
         use_dat_password();
     }
 
