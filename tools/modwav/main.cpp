@@ -1,0 +1,83 @@
+// modwav: renders the game's module to a WAV file to listen to, and prints its levels.
+// Usage: modwav [DATAFILE [OUTPUT [SECONDS]]], by default gwk.dat, module.wav and the
+// tune's length plus ten seconds, so that the loop back to the start can be heard too.
+#include "gwk.h"
+#include <errno.h>
+#include <libopenmpt/libopenmpt.h>
+#include <math.h>
+#include <stdio.h>
+#include <string>
+#include <vector>
+
+static const int RATE = 44100;
+
+static void put(FILE *fp, uint32_t v, int n)
+{
+    for (int i = 0; i < n; i++)
+        fputc((int)((v >> (8 * i)) & 255), fp);
+}
+
+int main(int argc, char **argv)
+{
+    std::string dat = argc > 1 ? argv[1] : DATAFILE_NAME;
+    std::string out = argc > 2 ? argv[2] : "module.wav";
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        return 1;
+    use_dat_password();
+    PACKFILE *pf = pack_fopen((dat + "#module").c_str(), "r");
+    if (!pf) {
+        fprintf(stderr, "modwav: no module in %s\n", dat.c_str());
+        return 1;
+    }
+    std::vector<char> bytes;
+    char buf[4096];
+    long n;
+    while ((n = pack_fread(buf, sizeof buf, pf)) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
+    pack_fclose(pf);
+    openmpt_module *m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                           nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                           nullptr, nullptr);
+    if (!m) {
+        fprintf(stderr, "modwav: libopenmpt cannot read the module\n");
+        return 1;
+    }
+    double length = openmpt_module_get_duration_seconds(m);
+    double seconds = argc > 3 ? atof(argv[3]) : length + 10;
+    openmpt_module_set_repeat_count(m, -1);
+    openmpt_module_set_render_param(m, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, 50);
+    FILE *fp = fopen(out.c_str(), "wb");
+    if (!fp) {
+        fprintf(stderr, "modwav: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    long frames = (long)(seconds * RATE);
+    fwrite("RIFF", 1, 4, fp); put(fp, 36 + frames * 4, 4);
+    fwrite("WAVEfmt ", 1, 8, fp); put(fp, 16, 4); put(fp, 1, 2); put(fp, 2, 2);
+    put(fp, RATE, 4); put(fp, RATE * 4, 4); put(fp, 4, 2); put(fp, 16, 2);
+    fwrite("data", 1, 4, fp); put(fp, frames * 4, 4);
+    printf("%s: \"%s\", %d channels, %.1f s before it loops\n", dat.c_str(),
+           openmpt_module_get_metadata(m, "title"), openmpt_module_get_num_channels(m), length);
+    printf("  second   peak dBFS   rms dBFS\n");
+    std::vector<int16_t> pcm(RATE * 2);
+    for (long done = 0, sec = 0; done < frames; sec++) {
+        size_t want = (size_t)std::min<long>(RATE, frames - done);
+        size_t got = openmpt_module_read_interleaved_stereo(m, RATE, want, pcm.data());
+        if (got < want)
+            std::fill(pcm.begin() + (long)got * 2, pcm.begin() + (long)want * 2, 0);
+        double peak = 0, sum = 0;
+        for (size_t i = 0; i < want * 2; i++) {
+            peak = fmax(peak, fabs(pcm[i] / 32768.0));
+            sum += (pcm[i] / 32768.0) * (pcm[i] / 32768.0);
+            put(fp, (uint16_t)pcm[i], 2);
+        }
+        if (sec % 5 == 0)
+            printf("  %6ld   %9.1f   %8.1f\n", sec, 20 * log10(fmax(peak, 1e-9)),
+                   10 * log10(fmax(sum / (want * 2), 1e-18)));
+        done += (long)want;
+    }
+    fclose(fp);
+    openmpt_module_destroy(m);
+    printf("wrote %s (%.1f s)\n", out.c_str(), seconds);
+    return 0;
+}
