@@ -66,6 +66,7 @@ void     toggle_pause_mode(void);
 int      is_mod_paused(void);
 void     destroy_mod(MODFILE *m);
 void     remove_mod(void);
+double   mod_position(void);          // tests: seconds into the playing module, -1 while none plays
 
 // Packfile password (src/platform/password.cpp): Allegro's password is global and
 // encrypts every packfile while set, so plain files are read and written without it.

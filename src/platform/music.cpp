@@ -1,17 +1,219 @@
-// The music kit. Placeholder: plays nothing yet; every call is harmless.
+// The music kit: tracker modules decoded by libopenmpt into an Allegro audio stream that one pump thread feeds.
 #include "gwk.h"
+#include <allegro/internal/aintern.h>
+#include <libopenmpt/libopenmpt.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <vector>
 
 struct MODFILE {
-    int unused;
+    openmpt_module *mod;
 };
 
-int install_mod(int) { return -1; }
-MODFILE *load_mod(const char *) { return nullptr; }
-void play_mod(MODFILE *, int) {}
-void stop_mod(void) {}
-void pause_mod(void) {}
-void resume_mod(void) {}
-void toggle_pause_mode(void) {}
-int is_mod_paused(void) { return 0; }
-void destroy_mod(MODFILE *) {}
-void remove_mod(void) {}
+static const int RATE = 44100;
+static const int FRAMES = 2048;               // per stream buffer: 46 ms
+static const long PUMP_NS = 10 * 1000000L;    // between looks at the stream: a quarter of a buffer
+static const int SEPARATION = 50;             // percent: the four channels' hard left and right, softened
+static const long MAX_MODULE_BYTES = 16L << 20;
+
+// Everything below is shared by the game's calls and the pump thread, under `lock`.
+// Only the pump touches the stream while it runs: Allegro forbids feeding a stream
+// from its timer callbacks, and a thread of our own keeps the music going while the
+// game blocks (the death flash, a message box).
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_t pump;
+static bool installed = false;
+static bool quitting = false;
+static AUDIOSTREAM *stream = nullptr;
+static MODFILE *playing = nullptr;            // the module that plays, paused or not
+static bool paused = false;
+
+// One buffer of the stream: the playing module, or silence. Allegro's streams take
+// unsigned samples, so the sign bit of libopenmpt's is flipped.
+static void fill(void *buf)
+{
+    int16_t *pcm = (int16_t *)buf;
+    size_t got = 0;
+    if (playing && !paused) {
+        got = openmpt_module_read_interleaved_stereo(playing->mod, RATE, FRAMES, pcm);
+        if (got < (size_t)FRAMES)
+            playing = nullptr;                // a module played once has ended
+    }
+    memset(pcm + got * 2, 0, (FRAMES - got) * 2 * sizeof(int16_t));
+    uint16_t *out = (uint16_t *)buf;
+    for (int i = 0; i < FRAMES * 2; i++)
+        out[i] ^= 0x8000;
+}
+
+static void *pump_main(void *)
+{
+    for (;;) {
+        pthread_mutex_lock(&lock);
+        if (quitting) {
+            pthread_mutex_unlock(&lock);
+            return nullptr;
+        }
+        void *buf = get_audio_stream_buffer(stream);
+        if (buf) {
+            fill(buf);
+            free_audio_stream_buffer(stream);
+        }
+        pthread_mutex_unlock(&lock);
+        if (!buf) {
+            timespec pause = { 0, PUMP_NS };
+            nanosleep(&pause, nullptr);
+        }
+    }
+}
+
+// Needs a digital sound driver; 0, or -1 when there is none (every later call is then harmless).
+int install_mod(int channels)
+{
+    if (installed)
+        return 0;
+    if (channels < 1 || channels > 32 || !digi_driver || digi_driver->id == DIGI_NONE)
+        return -1;
+    AUDIOSTREAM *s = play_audio_stream(FRAMES, 16, TRUE, RATE, 255, 128);
+    if (!s)
+        return -1;
+    pthread_mutex_lock(&lock);
+    stream = s;
+    quitting = false;
+    playing = nullptr;
+    paused = false;
+    pthread_mutex_unlock(&lock);
+    if (pthread_create(&pump, nullptr, pump_main, nullptr) != 0) {
+        stop_audio_stream(s);
+        stream = nullptr;
+        return -1;
+    }
+    installed = true;
+    // allegro_exit removes the sound driver: the pump must stop before it
+    _add_exit_func(remove_mod, "remove_mod");
+    return 0;
+}
+
+void remove_mod(void)
+{
+    if (!installed)
+        return;
+    pthread_mutex_lock(&lock);
+    quitting = true;
+    pthread_mutex_unlock(&lock);
+    pthread_join(pump, nullptr);
+    stop_audio_stream(stream);
+    stream = nullptr;
+    playing = nullptr;
+    paused = false;
+    installed = false;
+    _remove_exit_func(remove_mod);
+}
+
+// Reads a module from a file or a datafile object ("gwk.dat#module") under the current
+// packfile password; nullptr when it cannot be read or is no module.
+MODFILE *load_mod(const char *path)
+{
+    if (!path)
+        return nullptr;
+    PACKFILE *pf = pack_fopen(path, "r");
+    if (!pf)
+        return nullptr;
+    std::vector<char> bytes;
+    char buf[16384];
+    long n;
+    while ((n = pack_fread(buf, sizeof buf, pf)) > 0 && (long)bytes.size() <= MAX_MODULE_BYTES)
+        bytes.insert(bytes.end(), buf, buf + n);
+    pack_fclose(pf);
+    if (bytes.empty() || (long)bytes.size() > MAX_MODULE_BYTES)
+        return nullptr;
+    openmpt_module *mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                                             nullptr, openmpt_error_func_ignore, nullptr, nullptr,
+                                                             nullptr, nullptr);
+    if (!mod)
+        return nullptr;
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, SEPARATION);
+    MODFILE *m = (MODFILE *)malloc(sizeof(MODFILE));
+    if (!m) {
+        openmpt_module_destroy(mod);
+        return nullptr;
+    }
+    m->mod = mod;
+    return m;
+}
+
+void destroy_mod(MODFILE *m)
+{
+    if (!m)
+        return;
+    pthread_mutex_lock(&lock);
+    if (playing == m) {
+        playing = nullptr;
+        paused = false;
+    }
+    pthread_mutex_unlock(&lock);
+    openmpt_module_destroy(m->mod);
+    free(m);
+}
+
+// From the start, looped for ever or played once; a module that plays already starts again.
+void play_mod(MODFILE *m, int loop)
+{
+    if (!m || !installed)
+        return;
+    pthread_mutex_lock(&lock);
+    openmpt_module_set_repeat_count(m->mod, loop ? -1 : 0);
+    openmpt_module_set_position_order_row(m->mod, 0, 0);
+    playing = m;
+    paused = false;
+    pthread_mutex_unlock(&lock);
+}
+
+void stop_mod(void)
+{
+    pthread_mutex_lock(&lock);
+    playing = nullptr;
+    paused = false;
+    pthread_mutex_unlock(&lock);
+}
+
+// Pausing holds the position; only a module that plays can be paused.
+void pause_mod(void)
+{
+    pthread_mutex_lock(&lock);
+    if (playing)
+        paused = true;
+    pthread_mutex_unlock(&lock);
+}
+
+void resume_mod(void)
+{
+    pthread_mutex_lock(&lock);
+    paused = false;
+    pthread_mutex_unlock(&lock);
+}
+
+void toggle_pause_mode(void)
+{
+    pthread_mutex_lock(&lock);
+    if (playing)
+        paused = !paused;
+    pthread_mutex_unlock(&lock);
+}
+
+int is_mod_paused(void)
+{
+    pthread_mutex_lock(&lock);
+    int p = playing && paused;
+    pthread_mutex_unlock(&lock);
+    return p;
+}
+
+double mod_position(void)
+{
+    pthread_mutex_lock(&lock);
+    double s = playing ? openmpt_module_get_position_seconds(playing->mod) : -1.0;
+    pthread_mutex_unlock(&lock);
+    return s;
+}

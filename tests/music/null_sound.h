@@ -1,0 +1,77 @@
+// Sound for tests on machines without a sound card: ALSA's null device under headless Allegro.
+//
+// Headless Allegro (SYSTEM_NONE) loads no driver modules, runs no background thread and
+// has no mutexes, and Allegro's ALSA driver needs all three; the X11 system driver of the
+// real program sets them up itself. ALSA then plays into a null device named in an
+// .asoundrc of a HOME made for the test program, which takes the audio faster than real time.
+// ALSA's complaints about a missing card '0' on stderr come from the driver's mixer
+// control, which the null device lacks; the sound plays all the same.
+#pragma once
+#include "headless.h"
+#include <allegro/internal/aintern.h>
+#include <allegro/platform/aintunix.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <unistd.h>
+
+static _DRIVER_INFO *unix_digi_drivers(void) { return _unix_digi_driver_list; }
+
+inline std::string &null_sound_home(void)
+{
+    static std::string home;
+    return home;
+}
+
+static void remove_null_sound_home(void)
+{
+    std::string &home = null_sound_home();
+    if (!home.empty()) {
+        remove((home + "/.asoundrc").c_str());
+        rmdir(home.c_str());
+    }
+}
+
+// Installs DIGI_ALSA on the null device; 0, or -1 with the reason in `why`.
+inline int install_null_sound(std::string &why)
+{
+    static bool prepared = false;
+    if (!prepared) {
+        char dir[] = "/tmp/gwk-music-XXXXXX";
+        if (!mkdtemp(dir)) {
+            why = "cannot make a HOME for the ALSA configuration";
+            return -1;
+        }
+        null_sound_home() = dir;
+        atexit(remove_null_sound_home);
+        FILE *fp = fopen((null_sound_home() + "/.asoundrc").c_str(), "w");
+        if (!fp) {
+            why = "cannot write .asoundrc";
+            return -1;
+        }
+        fputs("pcm.!default { type null }\n", fp);
+        fclose(fp);
+        setenv("HOME", dir, 1);
+        _unix_bg_man = &_bg_man_pthreads;
+        if (_unix_bg_man->init() != 0) {
+            why = "Allegro's background thread does not start";
+            return -1;
+        }
+        _unix_driver_lists_init();
+        // the module list is read through a packfile, which a password set would garble
+        use_no_password();
+        _unix_load_modules(SYSTEM_NONE);
+        use_dat_password();
+        system_driver->digi_drivers = unix_digi_drivers;
+        system_driver->create_mutex = _unix_create_mutex;
+        system_driver->destroy_mutex = _unix_destroy_mutex;
+        system_driver->lock_mutex = _unix_lock_mutex;
+        system_driver->unlock_mutex = _unix_unlock_mutex;
+        prepared = true;
+    }
+    if (install_sound(DIGI_ALSA, MIDI_NONE, nullptr) != 0) {
+        why = std::string("ALSA's null device does not install here: ") + allegro_error;
+        return -1;
+    }
+    return 0;
+}
