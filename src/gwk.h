@@ -103,6 +103,7 @@ extern PACKFILE *f;
 extern char joystik;
 
 int  load_resources(void);              // 0, or -1 after printing which object failed
+int  load_pictures(void);               // the sheets, remapping, pal and the map; 0 or -1
 void remap_sprites(BITMAP *b);
 void remap_title(BITMAP *b);
 void build_palette(void);               // pal from the sheets' palettes and the fixed colours

@@ -102,7 +102,9 @@ static int load_sounds(void)
     return 0;
 }
 
-static int load_pictures(void)
+// The sheets and the title picture with their remapping, then the main palette and the map:
+// everything after the window opens. Headless callers (tests, tools) use it on its own.
+int load_pictures(void)
 {
     sprites = load_picture("bobs", pal2);
     if (!sprites)
