@@ -102,23 +102,41 @@ static void set_colour(Image &img, int index, int r, int g, int b)
     img.pal[index][2] = (uint8_t)b;
 }
 
-// build/font_preview.png: both strips at 2x on black, mid grey and white, to judge the shadow.
+// build/font_preview.png: both strips and sample lines at 2x on black, mid grey and cream,
+// to judge the shapes and the shadow.
 static void write_preview(const std::string &out, const Image &sheet)
 {
     static const uint8_t BACKS[3][3] = { { 0, 0, 0 }, { 120, 110, 140 }, { 240, 230, 200 } };
-    Image p(256 + 8, 3 * 20);
+    static const char *SAMPLES[] = {
+        "The quick brown fox jumps over the lazy dog. 0123456789",
+        "GROMMELWICK  Press SPACE To Start  (J)oystick Off  Game_Over",
+    };
+    const int band = 16 + 10 * 2 + 4;
+    Image p(256 + 8, 3 * band);
     memcpy(p.pal, sheet.pal, sizeof p.pal);
+    auto glyph = [&](int code, int x, int y) {
+        int gx, gy;
+        glyph_origin(code, gx, gy);
+        for (int j = 0; j < 8; j++)
+            for (int i = 0; i < 4; i++) {
+                int v = sheet.at(gx + i, gy + j);
+                if (v != 0 && x + i < p.w && y + j < p.h)
+                    p.at(x + i, y + j) = (uint8_t)v;
+            }
+    };
     for (int b = 0; b < 3; b++) {
         set_colour(p, 200 + b, BACKS[b][0], BACKS[b][1], BACKS[b][2]);
-        for (int y = 0; y < 20; y++)
+        for (int y = 0; y < band; y++)
             for (int x = 0; x < p.w; x++)
-                p.at(x, b * 20 + y) = (uint8_t)(200 + b);
-        for (int y = 0; y < 16; y++)
-            for (int x = 0; x < 256; x++) {
-                int v = sheet.at(x, 128 + y);
-                if (v != 0)
-                    p.at(4 + x, b * 20 + 2 + y) = (uint8_t)v;
-            }
+                p.at(x, b * band + y) = (uint8_t)(200 + b);
+        for (int c = FIRST; c <= LAST; c++) {
+            int gx, gy;
+            glyph_origin(c, gx, gy);
+            glyph(c, 4 + gx, b * band + 2 + gy - 128);
+        }
+        for (int l = 0; l < 2; l++)
+            for (int i = 0; SAMPLES[l][i]; i++)
+                glyph((unsigned char)SAMPLES[l][i], 4 + 4 * i, b * band + 20 + 10 * l);
     }
     png_write(out + "/font_preview.png", p, 2);
 }
