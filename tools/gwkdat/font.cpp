@@ -4,8 +4,8 @@
 #include <string.h>
 
 // Colours of the main palette the font uses as they stand (the sheet is not remapped).
+// The face is white throughout: a grey lower half read poorly where text crosses the logo.
 static const int FACE = 1;        // white
-static const int FACE_LOW = 2;    // light grey: rows 4..7 of the face, a slight gradient
 static const int SHADOW = 3;      // near black
 static const int FIRST = 32, LAST = 127;
 
@@ -92,7 +92,7 @@ static void draw_glyph(Image &img, const Glyph &g, int gx, int gy)
     for (int j = 0; j < 8; j++)
         for (int i = 0; i < 3; i++)
             if (g.face[j][i])
-                img.at(gx + i, gy + j) = j < 4 ? FACE : FACE_LOW;
+                img.at(gx + i, gy + j) = FACE;
 }
 
 static void set_colour(Image &img, int index, int r, int g, int b)

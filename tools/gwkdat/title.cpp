@@ -143,6 +143,18 @@ static void disc(Image &img, int cx, int cy, int radius, int c)
                 plot(img, cx + x, cy + y, c);
 }
 
+// The part of a disc that a second, offset disc does not cover: a thin moon that hides
+// little of the sky that texts are read on.
+static void crescent(Image &img, int cx, int cy, int radius, int dx, int dy, int c)
+{
+    for (int y = -radius; y <= radius; y++)
+        for (int x = -radius; x <= radius; x++) {
+            int ox = x - dx, oy = y - dy;
+            if (x * x + y * y <= radius * radius + radius && ox * ox + oy * oy > radius * radius + radius)
+                plot(img, cx + x, cy + y, c);
+        }
+}
+
 // A hill line from three seeded waves and a little roughness, kept within crest +- swing.
 static void ridge(Image &img, uint32_t seed, int crest, int swing, int c)
 {
@@ -321,6 +333,10 @@ static Image draw_scene(const std::string &dir)
         } else if (cmd == "disc") {
             exactly(4);
             disc(img, arg(1, -1024, 2048), arg(2, -1024, 2048), arg(3, 0, 1024), arg(4, 0, COLOURS - 1));
+        } else if (cmd == "crescent") {
+            exactly(6);
+            crescent(img, arg(1, -1024, 2048), arg(2, -1024, 2048), arg(3, 0, 1024), arg(4, -1024, 1024),
+                     arg(5, -1024, 1024), arg(6, 0, COLOURS - 1));
         } else if (cmd == "ridge") {
             exactly(4);
             ridge(img, (uint32_t)arg(1, 0, 1 << 30), arg(2, 0, img.h - 1), arg(3, 1, img.h), arg(4, 0, COLOURS - 1));
