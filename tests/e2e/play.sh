@@ -1,0 +1,82 @@
+#!/bin/bash
+# A game in the real program under Xvfb: SPACE starts it, F12 writes a plain 8-bit BMP of the
+# frame, the arrow keys move Zarno, and ESC ends the game without ending the program.
+set -u
+. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
+TMP=$(mktemp -d)
+GAME_PID= XVFB_PID=
+trap stop_started EXIT
+
+# tap KEY [SECONDS]: the key held for a while, so at least one frame sees it
+tap() {
+    xdotool keydown "$1"
+    sleep "${2:-0.1}"
+    xdotool keyup "$1"
+}
+
+# the 32-bit little-endian number at a byte offset of a file
+le32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
+le16() { od -An -tu2 -j"$2" -N2 "$1" | tr -d ' '; }
+
+# player_left FILE: the left-most column of the player's colours (entries 49..51) above the
+# status line of a snapshot, whose rows are stored bottom up after the 1078-byte header
+player_left() {
+    od -An -v -tu1 -j1078 "$1" | awk '
+        { for (k = 1; k <= NF; k++) { x = i % 320; y = 199 - int(i / 320); i++
+              if (y < 192 && $k >= 49 && $k <= 51 && (min == "" || x < min)) min = x } }
+        END { print min }'
+}
+
+# snapshot NAME: F12 until a new snapshot.bmp appears, kept as NAME
+snapshot() {
+    local i
+    rm -f "$TMP/run/snapshot.bmp"
+    for i in $(seq 30); do
+        tap F12 0.03
+        sleep 0.2
+        if [ -s "$TMP/run/snapshot.bmp" ]; then
+            sleep 0.2
+            cp "$TMP/run/snapshot.bmp" "$TMP/$1"
+            return 0
+        fi
+    done
+    return 1
+}
+
+start_xvfb 1024x768 || fail "Xvfb"
+mkdir "$TMP/run"
+ln -s "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
+printf '\001' >"$TMP/run/sound.cfg"
+(cd "$TMP/run" && exec "$BUILD_DIR/grommelwick") </dev/null >"$TMP/game.log" 2>&1 &
+GAME_PID=$!
+WIN=$(wait_window GROMMELWICK) || { cat "$TMP/game.log"; fail "no window"; }
+for _ in $(seq 50); do
+    xdotool windowfocus "$WIN" 2>/dev/null && break
+    sleep 0.1
+done
+sleep 1
+
+# F12 means nothing in the menu; in a game it writes the frame
+tap F12
+sleep 0.3
+[ -e "$TMP/run/snapshot.bmp" ] && fail "F12 wrote a snapshot in the menu"
+tap space 0.2
+snapshot start.bmp || { cat "$TMP/game.log"; fail "no snapshot.bmp after SPACE and F12"; }
+
+# a plain BMP, not one encrypted with the datafile's password
+[ "$(head -c 2 "$TMP/start.bmp")" = BM ] || fail "snapshot.bmp is not a BMP"
+[ "$(le32 "$TMP/start.bmp" 18)x$(le32 "$TMP/start.bmp" 22)" = 320x200 ] || fail "snapshot.bmp is not 320x200"
+[ "$(le16 "$TMP/start.bmp" 28)" = 8 ] || fail "snapshot.bmp is not 8 bits a pixel"
+echo "ok: SPACE starts a game and F12 writes a plain 8-bit 320x200 BMP"
+
+tap Left 0.6
+snapshot moved.bmp || fail "no second snapshot"
+FROM=$(player_left "$TMP/start.bmp") TO=$(player_left "$TMP/moved.bmp")
+[ -n "$FROM" ] && [ -n "$TO" ] || fail "no player in the snapshots"
+[ "$TO" -lt "$FROM" ] || fail "Zarno did not move left while Left was held ($FROM, then $TO)"
+echo "ok: Zarno walks left, from x $FROM to $TO"
+
+tap Escape 0.2
+sleep 3
+kill -0 "$GAME_PID" 2>/dev/null || { cat "$TMP/game.log"; fail "the program ended with the game"; }
+echo "ok: ESC ends the game and the program goes on"
