@@ -1,12 +1,14 @@
 // modwav: renders the game's module to a WAV file to listen to, and prints its levels.
 // Usage: modwav [DATAFILE [OUTPUT [SECONDS]]], by default gwk.dat, module.wav and the
 // tune's length plus ten seconds, so that the loop back to the start can be heard too.
+// It also prints the decoding time, the pump thread's main cost while the game plays.
 #include "gwk.h"
 #include <errno.h>
 #include <libopenmpt/libopenmpt.h>
 #include <math.h>
 #include <stdio.h>
 #include <string>
+#include <time.h>
 #include <vector>
 
 static const int RATE = 44100;
@@ -60,9 +62,14 @@ int main(int argc, char **argv)
            openmpt_module_get_metadata(m, "title"), openmpt_module_get_num_channels(m), length);
     printf("  second   peak dBFS   rms dBFS\n");
     std::vector<int16_t> pcm(RATE * 2);
+    timespec t0, t1;
+    double busy = 0;
     for (long done = 0, sec = 0; done < frames; sec++) {
         size_t want = (size_t)std::min<long>(RATE, frames - done);
+        clock_gettime(CLOCK_MONOTONIC, &t0);
         size_t got = openmpt_module_read_interleaved_stereo(m, RATE, want, pcm.data());
+        clock_gettime(CLOCK_MONOTONIC, &t1);
+        busy += (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
         if (got < want)
             std::fill(pcm.begin() + (long)got * 2, pcm.begin() + (long)want * 2, 0);
         double peak = 0, sum = 0;
@@ -79,5 +86,7 @@ int main(int argc, char **argv)
     fclose(fp);
     openmpt_module_destroy(m);
     printf("wrote %s (%.1f s)\n", out.c_str(), seconds);
+    // what the game's pump thread spends decoding: a share of one core
+    printf("decoding: %.3f s for %.1f s of music, %.2f%% of a core\n", busy, seconds, 100 * busy / seconds);
     return 0;
 }
