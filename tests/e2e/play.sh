@@ -27,11 +27,11 @@ player_left() {
         END { print min }'
 }
 
-# snapshot NAME: F12 until a new snapshot.bmp appears, kept as NAME
+# snapshot NAME [TRIES]: F12 until a new snapshot.bmp appears, kept as NAME
 snapshot() {
     local i
     rm -f "$TMP/run/snapshot.bmp"
-    for i in $(seq 30); do
+    for i in $(seq "${2:-30}"); do
         tap F12 0.03
         sleep 0.2
         if [ -s "$TMP/run/snapshot.bmp" ]; then
@@ -60,8 +60,13 @@ sleep 1
 tap F12
 sleep 0.3
 [ -e "$TMP/run/snapshot.bmp" ] && fail "F12 wrote a snapshot in the menu"
-tap space 0.2
-snapshot start.bmp || { cat "$TMP/game.log"; fail "no snapshot.bmp after SPACE and F12"; }
+# a key pressed before the program reads its keyboard is lost: SPACE until the game runs
+started=
+for _ in $(seq 10); do
+    tap space 0.2
+    snapshot start.bmp 5 && { started=1; break; }
+done
+[ -n "$started" ] || { cat "$TMP/game.log"; fail "no snapshot.bmp after SPACE and F12"; }
 
 # a plain BMP, not one encrypted with the datafile's password
 [ "$(head -c 2 "$TMP/start.bmp")" = BM ] || fail "snapshot.bmp is not a BMP"
@@ -69,7 +74,7 @@ snapshot start.bmp || { cat "$TMP/game.log"; fail "no snapshot.bmp after SPACE a
 [ "$(le16 "$TMP/start.bmp" 28)" = 8 ] || fail "snapshot.bmp is not 8 bits a pixel"
 echo "ok: SPACE starts a game and F12 writes a plain 8-bit 320x200 BMP"
 
-tap Left 0.6
+tap Left 0.3
 snapshot moved.bmp || fail "no second snapshot"
 FROM=$(player_left "$TMP/start.bmp") TO=$(player_left "$TMP/moved.bmp")
 [ -n "$FROM" ] && [ -n "$TO" ] || fail "no player in the snapshots"
