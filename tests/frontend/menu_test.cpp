@@ -1,5 +1,6 @@
 // The title menu driven frame by frame: its picture, the dropping "SPACE", J and X.
 #include "font_fixture.h"
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -116,6 +117,33 @@ TEST_F(MenuTest, JTogglesInEveryFrameItIsHeld)
         EXPECT_EQ(frames[4].joystick_ch, 'f') << "the toggle shows from the next frame on";
         if (joystik)
             toggle_joystick();
+        clear_keys();
+    }
+}
+
+TEST_F(MenuTest, ReturningFromAScreenRestartsThePromptTiming)
+{
+    // ESC held with the key ends the information screen and the hall of fame at once
+    for (int screen : { KEY_I, KEY_H }) {
+        frames.clear();
+        ASSERT_EQ(chdir(BUILD_DIR), 0);
+        run_until(900, [=](long n) {
+            if (n == 300)
+                key[screen] = key[KEY_ESC] = 1;
+            if (n == 301)
+                key[screen] = key[KEY_ESC] = 0;
+        });
+        std::vector<int> ys;
+        for (const Frame &f : frames)
+            if (f.menu_drawn)
+                ys.push_back(f.space_y);
+        ASSERT_GE(ys.size(), 900u) << "key " << screen;
+        // menu frame 300 entered the screen; frame 301 is the first after the reset
+        for (size_t i = 0; i < 900; i++) {
+            long n = (long)i + 1, since = n - 300;
+            int drop = since >= 561 && since < 564 ? (int)(since - 560) : 0;
+            EXPECT_EQ(ys[i], 130 + drop) << "key " << screen << ", frame " << n;
+        }
         clear_keys();
     }
 }
