@@ -47,3 +47,8 @@ void draw_sprites(const std::string &path, const ArtPalette &ap, Image &sheet);
 
 // The player's region of the sprite sheet, where colours land on 48 + p.
 inline bool in_player_region(int x, int y) { return x < 128 && y < 48; }
+
+// A sample room with creatures, composed as the game draws a frame (back layer, nasties and
+// the player, front layer), written as a 4x PNG for review. bobs is the remapped sheet.
+void scene_preview(const std::string &scene, const std::vector<Tile> &tiles, const Image &bobs,
+                   const uint8_t pal[256][3], const std::string &png);

@@ -56,5 +56,7 @@ Bytes build_bobs(const std::string &assets, const std::string &out)
                 shown.at(x, y) = (uint8_t)(in_player_region(x, y) ? p + 48 : p == 3 ? 15 : p + 16);
         }
     preview(out + "/bobs_preview.png", shown);
+    std::vector<Tile> tiles = read_tiles(assets + "/art/blocks.txt", ap);
+    scene_preview(assets + "/art/scene.txt", tiles, shown, shown.pal, out + "/scene_preview.png");
     return lbm_encode(img);
 }
