@@ -104,10 +104,23 @@ extern char joystik;
 
 int  load_resources(void);              // 0, or -1 after printing which object failed
 int  load_pictures(void);               // the sheets, remapping, pal and the map; 0 or -1
+int  load_resources_headless(void);     // the same without opening the window (replays, tests)
 void remap_sprites(BITMAP *b);
 void remap_title(BITMAP *b);
 void build_palette(void);               // pal from the sheets' palettes and the fixed colours
 int  read_map(void);                    // maptmp from "gwk.dat#map"; 0 or -1
+
+// The sheets' LBM bytes are checked before Allegro reads them (src/frontend/lbm_check.cpp):
+// 0 for a FORM PBM, 8 planes, BMHD first, CMAP, BODY last, even width >= min_w, height >= min_h.
+#define BOBS_W   416
+#define BOBS_H   240
+#define BLOCKS_W 320
+#define BLOCKS_H 232
+#define FONT_W   260
+#define FONT_H   144
+#define TITLE_W  320
+#define TITLE_H  256
+int  lbm_check(const unsigned char *data, long size, int min_w, int min_h);
 
 // Text and message box (src/frontend/text.cpp).
 int  teksti(BITMAP *bitmap, const char *text, int x, int y);

@@ -1,6 +1,7 @@
 // The resources every screen uses: loading from gwk.dat, colour remapping, the main palette.
 #include "gwk.h"
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 BITMAP *bmp = nullptr;
@@ -60,12 +61,29 @@ void build_palette(void)
         pal[49 + i] = PLAYER_COLOURS[i];
 }
 
-static BITMAP *load_picture(const char *object, RGB *p)
+// The largest object a sheet may be; a bigger one is refused before it is read whole.
+#define SHEET_MAX_BYTES (4L << 20)
+
+// Allegro's load_lbm trusts the header it finds (an odd width overruns its row buffer),
+// so the object's bytes are checked first and a bad sheet is refused like a missing one.
+static BITMAP *load_picture(const char *object, RGB *p, int min_w, int min_h)
 {
     char path[64];
     snprintf(path, sizeof path, DATAFILE_NAME "#%s", object);
-    BITMAP *b = load_lbm(path, p);
+    PACKFILE *in = pack_fopen(path, "r");
+    if (!in) {
+        missing(object);
+        return nullptr;
+    }
+    unsigned char *data = (unsigned char *)malloc(SHEET_MAX_BYTES + 1);
+    long n = data ? pack_fread(data, SHEET_MAX_BYTES + 1, in) : -1;
+    pack_fclose(in);
+    bool good = n > 0 && n <= SHEET_MAX_BYTES && lbm_check(data, n, min_w, min_h) == 0;
+    free(data);
+    BITMAP *b = good ? load_lbm(path, p) : nullptr;
     if (!b || bitmap_color_depth(b) != 8) {
+        if (b)
+            destroy_bitmap(b);
         missing(object);
         return nullptr;
     }
@@ -106,18 +124,18 @@ static int load_sounds(void)
 // everything after the window opens. Headless callers (tests, tools) use it on its own.
 int load_pictures(void)
 {
-    sprites = load_picture("bobs", pal2);
+    sprites = load_picture("bobs", pal2, BOBS_W, BOBS_H);
     if (!sprites)
         return -1;
-    blocks = load_picture("blocks", pal);
+    blocks = load_picture("blocks", pal, BLOCKS_W, BLOCKS_H);
     if (!blocks)
         return -1;
     remap_sprites(sprites);
     memcpy(&pal[16], &pal2[0], 32 * sizeof(RGB));
-    gwkfont = load_picture("font", pal2);
+    gwkfont = load_picture("font", pal2, FONT_W, FONT_H);
     if (!gwkfont)
         return -1;
-    title = load_picture("title", pal2);
+    title = load_picture("title", pal2, TITLE_W, TITLE_H);
     if (!title)
         return -1;
     remap_title(title);
@@ -127,6 +145,15 @@ int load_pictures(void)
         missing("map");
         return -1;
     }
+    return 0;
+}
+
+static int load_the_rest(void)
+{
+    bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    if (!bmp || load_pictures() != 0)
+        return -1;
+    set_pal(pal);
     return 0;
 }
 
@@ -140,9 +167,13 @@ int load_resources(void)
         printf("%s", allegro_error);
         return -1;
     }
-    bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-    if (!bmp || load_pictures() != 0)
+    return load_the_rest();
+}
+
+// The same loading with no window, for the replay runner and the tests.
+int load_resources_headless(void)
+{
+    if (load_sounds() != 0)
         return -1;
-    set_pal(pal);
-    return 0;
+    return load_the_rest();
 }

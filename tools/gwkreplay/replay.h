@@ -1,0 +1,51 @@
+// The replay runner's parts: the input script, the key names, the state summary and random input.
+#pragma once
+#include "gwk.h"
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+// Frame t is the t-th retrace wait of the program (1, 2, ...). Keys of frame t are held
+// while the program works towards retrace t; presses queued for frame t reach readkey
+// from then on; a summary or picture of frame t is taken right after retrace t.
+struct KeySpan {
+    long first, last;           // frames, both included
+    std::vector<int> keys;      // scancodes held
+};
+
+struct Press {
+    long frame;
+    int code;                   // scancode << 8 | character, as readkey gives it
+};
+
+enum { EVENT_STATE, EVENT_SNAP };
+struct Event {
+    long frame;
+    int kind;
+    std::string label;
+};
+
+struct Script {
+    std::vector<KeySpan> spans;
+    std::vector<Press> presses;
+    std::vector<Event> events;
+    long last_frame = 0;        // the last frame the script speaks of
+};
+
+// Reads the script; on an error prints "file:line: message" and returns false.
+bool parse_script(const std::string &path, Script &out);
+
+// The key table: a scancode for a name ("LEFT", "A", "F12"), or 0 when there is none.
+int key_by_name(const std::string &name);
+// The readkey value a typed character gives (its key's scancode and the character).
+int key_for_char(char c);
+
+// One line: frame, room, x, y, lives, items, rooms and hashes of map, nasta and zarno.
+std::string state_summary(long frame);
+// The last frame presented, through the palette as shown, as a PNG of the given scale.
+bool save_frame_png(const std::string &path, int scale);
+void capture_frame(void);       // present_hook: keeps a copy of bmp as it was shown
+
+// Random held keys and presses for the soak, from a generator of its own (never the game's).
+void random_input_start(uint64_t seed);
+void random_input_step(long frame);

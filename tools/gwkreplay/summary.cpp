@@ -1,0 +1,92 @@
+// The state summary of a frame (positions, counts, hashes of the world's tables) and frame pictures.
+#include "replay.h"
+#include "tooling.h"
+#include <stdio.h>
+#include <string.h>
+
+static unsigned char shown[SCREEN_W_PX * SCREEN_H_PX];
+
+// FNV-1a over 32-bit values, so the hash of a table does not depend on struct padding.
+struct Hash {
+    uint32_t h = 2166136261u;
+    void byte(uint8_t b)
+    {
+        h ^= b;
+        h *= 16777619u;
+    }
+    void word(int32_t v)
+    {
+        for (int i = 0; i < 4; i++)
+            byte((uint8_t)((uint32_t)v >> (8 * i)));
+    }
+};
+
+static uint32_t map_hash(void)
+{
+    Hash h;
+    for (int i = 0; i < MAP_SIZE; i++)
+        h.byte(map[i]);
+    return h.h;
+}
+
+static uint32_t nasta_hash(void)
+{
+    Hash h;
+    for (const NASTA &n : nasta) {
+        h.word(n.x);
+        h.word(n.y);
+        h.word(n.dx);
+        h.word(n.dy);
+        h.word(n.type);
+    }
+    return h.h;
+}
+
+// Every field of the player record but `time`, which the summary shows by itself.
+static uint32_t zarno_hash(void)
+{
+    const ZARNO &z = zarno;
+    const int fields[] = {
+        z.x, z.y, z.walkframe, z.lives, z.airborne, z.aircount, z.items, z.rooms, z.dir,
+        z.footcol, z.footrow, z.rightcol, z.leftcol, z.bodyrow, z.headrow,
+        z.foot, z.footup, z.footleft, z.footright, z.headidx, z.rightidx, z.leftidx,
+        z.xoff, z.roombase, z.vy, z.airanim, z.vx, z.dead, z.respawnx, z.respawny,
+        z.right, z.left, z.jump, z.room,
+    };
+    Hash h;
+    for (int v : fields)
+        h.word(v);
+    for (int v : z.visited)
+        h.word(v);
+    return h.h;
+}
+
+std::string state_summary(long frame)
+{
+    char line[256];
+    snprintf(line, sizeof line,
+             "frame %ld room %d x %d y %d lives %d items %d rooms %d time %d map %08x nasta %08x zarno %08x",
+             frame, zarno.room, zarno.x, zarno.y, zarno.lives, zarno.items, zarno.rooms, zarno.time,
+             map_hash(), nasta_hash(), zarno_hash());
+    return line;
+}
+
+void capture_frame(void)
+{
+    if (bmp)
+        for (int y = 0; y < SCREEN_H_PX; y++)
+            memcpy(shown + y * SCREEN_W_PX, bmp->line[y], SCREEN_W_PX);
+}
+
+// Palette components 0..63 widened the way a display does, 63 to 255.
+bool save_frame_png(const std::string &path, int scale)
+{
+    Image img(SCREEN_W_PX, SCREEN_H_PX);
+    memcpy(img.px.data(), shown, sizeof shown);
+    for (int i = 0; i < 256; i++) {
+        img.pal[i][0] = (uint8_t)(shown_pal[i].r * 255 / 63);
+        img.pal[i][1] = (uint8_t)(shown_pal[i].g * 255 / 63);
+        img.pal[i][2] = (uint8_t)(shown_pal[i].b * 255 / 63);
+    }
+    return png_write(path, img, scale);
+}
