@@ -1,0 +1,99 @@
+// Shared by the fault tests: a scratch folder per test, the real datafile's objects, a datafile with one changed.
+#pragma once
+#include "headless.h"
+#include "tooling.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+static const char *const OBJECT_NAMES[] = {
+    "map", "blocks", "bobs", "font", "title", "readme", "die", "collect", "module",
+};
+
+// One object of the built gwk.dat, read with the datafile password.
+inline Bytes real_object(const std::string &name)
+{
+    Bytes b;
+    use_dat_password();
+    std::string path = std::string(BUILD_DIR "/" DATAFILE_NAME "#") + name;
+    PACKFILE *p = pack_fopen(path.c_str(), "r");
+    if (!p)
+        return b;
+    uint8_t buf[65536];
+    long n;
+    while ((n = pack_fread(buf, sizeof buf, p)) > 0)
+        b.insert(b.end(), buf, buf + n);
+    pack_fclose(p);
+    return b;
+}
+
+// gwk.dat in the current folder: the real objects, with `name` replaced by `data`
+// (or left out when `leave_out` is set).
+inline void write_dat_with(const std::string &name, const Bytes &data, bool leave_out = false)
+{
+    std::vector<DatObject> objects;
+    for (const char *o : OBJECT_NAMES) {
+        if (name == o) {
+            if (!leave_out)
+                objects.push_back({ o, data });
+        } else {
+            objects.push_back({ o, real_object(o) });
+        }
+    }
+    ASSERT_TRUE(write_datafile(DATAFILE_NAME, objects, DAT_PASSWORD));
+    use_dat_password();
+}
+
+inline Bytes plain_bytes(const std::string &path)
+{
+    Bytes b;
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (!fp)
+        return b;
+    int c;
+    while ((c = fgetc(fp)) != EOF)
+        b.push_back((uint8_t)c);
+    fclose(fp);
+    return b;
+}
+
+inline void plain_put(const std::string &path, const Bytes &b)
+{
+    FILE *fp = fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    if (!b.empty())
+        fwrite(b.data(), 1, b.size(), fp);
+    fclose(fp);
+}
+
+// Each test in a fresh folder of its own, left again afterwards.
+struct FaultTest : ::testing::Test {
+    void SetUp() override
+    {
+        headless_once();
+        char tmpl[] = "/tmp/gwk_faults_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_NE(getcwd(home, sizeof home), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        clear_keys();
+        use_dat_password();
+    }
+    void TearDown() override
+    {
+        tick_hook = nullptr;
+        present_hook = nullptr;
+        seconds_hook = nullptr;
+        clear_keys();
+        use_dat_password();
+        EXPECT_EQ(chdir(home), 0);
+        chmod(dir.c_str(), 0700);
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string dir;
+    char home[4096];
+};
