@@ -2,11 +2,11 @@
 # Every target first installs the Debian packages that are missing.
 
 PACKAGES := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libgtest-dev \
-            xvfb xauth xdotool x11-utils desktop-file-utils appstream
+            xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build play test test-unit test-asan clean
+.PHONY: all deps build play test test-unit test-asan soak clean
 
 all: build
 
@@ -27,15 +27,26 @@ build: deps
 play: build
 	cd build && ./grommelwick
 
-# All tests of the normal build, then the unit tests again under ASan and UBSan.
+# All tests of the normal build, then the unit tests, the golden replays and the
+# 1,000,000-frame soak again under ASan and UBSan.
 test: build test-asan
-	ctest --test-dir build -j $(JOBS) --output-on-failure
+	ctest --test-dir build -LE soak -j $(JOBS) --output-on-failure
 
 test-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGWK_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan -L unit -j $(JOBS) --output-on-failure
+	  ctest --test-dir build-asan -L 'unit|replay|soak' -j $(JOBS) --output-on-failure
+
+# A longer soak under the sanitizers, printing its figures: SOAK_FRAMES frames in each of
+# SOAK_RUNS runs side by side.
+SOAK_FRAMES ?= 2500000
+SOAK_RUNS   ?= 4
+soak: test-asan
+	cd build-asan && pids=""; for s in $$(seq 101 $$((100 + $(SOAK_RUNS)))); do \
+	  ASAN_OPTIONS=detect_leaks=0 ./gwkreplay --dat gwk.dat --random $$s --length $(SOAK_FRAMES) & \
+	  pids="$$pids $$!"; \
+	done; fail=0; for p in $$pids; do wait $$p || fail=1; done; exit $$fail
 
 clean:
 	rm -rf build build-asan

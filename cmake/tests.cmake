@@ -33,3 +33,22 @@ foreach(script ${GWK_E2E_TESTS})
     TIMEOUT 600
     ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
+
+# Golden replays (label "replay"): each tests/replay/NAME.replay is played by gwkreplay on
+# the built gwk.dat and what it prints must match NAME.expected.
+file(GLOB GWK_REPLAYS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/replay/*.replay)
+foreach(script ${GWK_REPLAYS})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME replay_${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/replay/check.sh $<TARGET_FILE:gwkreplay> ${CMAKE_BINARY_DIR}/gwk.dat ${script})
+  set_tests_properties(replay_${name} PROPERTIES LABELS replay TIMEOUT 300)
+endforeach()
+
+# The soak (label "soak"): random input on the real world, 1,000,000 frames in four runs
+# that may go side by side; meant for the sanitizer build. `make soak` runs a longer one.
+set(GWK_SOAK_FRAMES 250000 CACHE STRING "frames of each of the four soak runs")
+foreach(seed 1 2 3 4)
+  add_test(NAME soak_${seed}
+    COMMAND gwkreplay --dat ${CMAKE_BINARY_DIR}/gwk.dat --random ${seed} --length ${GWK_SOAK_FRAMES})
+  set_tests_properties(soak_${seed} PROPERTIES LABELS soak TIMEOUT 1800)
+endforeach()

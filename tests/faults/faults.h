@@ -69,6 +69,23 @@ inline void plain_put(const std::string &path, const Bytes &b)
     fclose(fp);
 }
 
+// Lets go of everything load_resources_headless loaded.
+inline void free_resources(void)
+{
+    for (BITMAP **b : { &bmp, &sprites, &blocks, &gwkfont, &title })
+        if (*b) {
+            destroy_bitmap(*b);
+            *b = nullptr;
+        }
+    for (SAMPLE **s : { &die, &collect })
+        if (*s) {
+            destroy_sample(*s);
+            *s = nullptr;
+        }
+    destroy_mod(module);
+    module = nullptr;
+}
+
 // Each test in a fresh folder of its own, left again afterwards.
 struct FaultTest : ::testing::Test {
     void SetUp() override

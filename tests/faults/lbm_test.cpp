@@ -154,22 +154,6 @@ TEST(LbmCheck, TheBuiltSheetsPassWithTheSizesTheGameNeeds)
     }
 }
 
-void free_resources(void)
-{
-    for (BITMAP **b : { &bmp, &sprites, &blocks, &gwkfont, &title })
-        if (*b) {
-            destroy_bitmap(*b);
-            *b = nullptr;
-        }
-    for (SAMPLE **s : { &die, &collect })
-        if (*s) {
-            destroy_sample(*s);
-            *s = nullptr;
-        }
-    destroy_mod(module);
-    module = nullptr;
-}
-
 struct StartupTest : FaultTest {
     // load_resources_headless's result and what it printed
     int load(std::string &out)
