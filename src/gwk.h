@@ -104,7 +104,7 @@ extern char joystik;
 
 int  load_resources(void);              // 0, or -1 after printing which object failed
 int  load_pictures(void);               // the sheets, remapping, pal and the map; 0 or -1
-int  load_resources_headless(void);     // the same without opening the window (replays, tests)
+int  load_resources_headless(void);     // load_resources without the window (replays, tests)
 void remap_sprites(BITMAP *b);
 void remap_title(BITMAP *b);
 void build_palette(void);               // pal from the sheets' palettes and the fixed colours
