@@ -156,9 +156,7 @@ static Cell parse_token(const Score &sc, std::string tok, int default_sample, in
     size_t i = 1;
     int semitone = p && tok[0] != ' ' ? (int)(p - NAMES) : -1;
     if (semitone >= 0 && i < tok.size() && tok[i] == '#') {
-        if (tok[0] == 'E' || tok[0] == 'B')
-            semitone = -1;
-        semitone++;
+        semitone = tok[0] == 'E' || tok[0] == 'B' ? -1 : semitone + 1;
         i++;
     }
     int octave = i + 1 == tok.size() ? tok[i] - '0' : 0;

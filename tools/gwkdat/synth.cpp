@@ -7,8 +7,9 @@
 
 static double oscillator(const std::string &wave, double phase, double duty)
 {
+    // less the pulse's mean, so a narrow pulse has no offset that would click when it starts and stops
     if (wave == "pulse")
-        return phase < duty ? 1.0 : -1.0;
+        return (phase < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0);
     if (wave == "saw")
         return 2.0 * phase - 1.0;
     if (wave == "triangle")
@@ -53,7 +54,7 @@ std::vector<double> synth(const Tone &t, uint32_t seed)
                 ph = (double)(i % t.cycle) / t.cycle;
             } else {
                 duty = triangle_sweep(t.duty0, t.duty1, pos);
-                double f = t.f0 * pow(t.f1 / t.f0, pos);
+                double f = t.f0 > 0 && t.f1 > 0 ? t.f0 * pow(t.f1 / t.f0, pos) : 0.0;   // noise has none
                 if (t.wobble_depth > 0)
                     f *= 1.0 + t.wobble_depth * sin(2.0 * M_PI * t.wobble_rate * i);
                 ph = phase;
