@@ -80,6 +80,10 @@ void use_no_password(void);
 // read. The terminal's mode is given back afterwards, also on Ctrl-C.
 int console_keys(char *buf, int size);
 
+// Ends the process at once on SIGTERM, SIGINT and SIGHUP (src/platform/signals.cpp);
+// called right after allegro_init, which installs handlers of its own.
+void catch_signals(void);
+
 // Headless running for tests and tools (src/platform/headless.cpp): Allegro's
 // SYSTEM_NONE with a keyboard driver that only holds the key buffer, so
 // simulate_keypress feeds readkey.

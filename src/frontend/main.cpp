@@ -20,6 +20,7 @@ int main(void)
                allegro_error[0] ? allegro_error : "is DISPLAY set?");
         return 1;
     }
+    catch_signals();
     if (!exists(DATAFILE_NAME)) {
         printf("datafile not found");
         fflush(stdout);
