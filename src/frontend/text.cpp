@@ -16,9 +16,9 @@ static int draw_text(BITMAP *bitmap, const char *text, int x, int y, int length,
         if (ch >= 32) {
             int k = ch - 32;
             if (k > 64)
-                masked_blit(gwkfont, bitmap, (k - 65) * 4, 136, dx, dy, 4, 8);
+                masked_copy(gwkfont, bitmap, (k - 65) * 4, 136, dx, dy, 4, 8);
             else
-                masked_blit(gwkfont, bitmap, k * 4, 128, dx, dy, 4, 8);
+                masked_copy(gwkfont, bitmap, k * 4, 128, dx, dy, 4, 8);
         }
         if (ch == '_')
             hline(bitmap, dx - 1, dy + 8, dx + 2, 1);

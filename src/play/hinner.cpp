@@ -51,7 +51,7 @@ static void move_drops(Drop *drops)
             d.y = -rnd(200);
         if (d.x < -16)
             d.x = 320;
-        masked_blit(blocks, bmp, 8 * (d.tile % 40), 200 + 8 * (d.tile / 40), d.x, d.y, 8, 8);
+        masked_copy(blocks, bmp, 8 * (d.tile % 40), 200 + 8 * (d.tile / 40), d.x, d.y, 8, 8);
     }
 }
 

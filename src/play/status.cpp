@@ -30,5 +30,5 @@ void draw_status(void)
     teksti(bmp, text, 240, 192);
     // the top half of the first right-facing frame; icons overlap by 6 pixels
     for (int i = 0; i < zarno.lives; i++)
-        masked_blit(sprites, bmp, 0, 32, 10 * i, 192, 16, 8);
+        masked_copy(sprites, bmp, 0, 32, 10 * i, 192, 16, 8);
 }

@@ -65,5 +65,5 @@ int zarno_frame_x(void)
 
 void draw_zarno(void)
 {
-    masked_blit(sprites, bmp, zarno_frame_x(), 32, zarno.x - 8, zarno.y - 20, 16, 16);
+    masked_copy(sprites, bmp, zarno_frame_x(), 32, zarno.x - 8, zarno.y - 20, 16, 16);
 }

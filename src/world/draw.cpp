@@ -25,13 +25,16 @@ static bool is_invisible(int v)
 }
 
 // Draws the cells of the current room whose layer is `layer` (1 back, 0 front), column by
-// column; the flickering block draws a random number per pixel row in that order.
+// column; the flickering block draws a random number per pixel row in that order. A room
+// outside the map has only empty cells.
 void draw_map(int layer)
 {
-    int base = zarno.room * ROOM_SIZE;
+    if (zarno.room < 0 || zarno.room >= ROOM_COUNT)
+        return;
+    const unsigned char *room = &map[zarno.room * ROOM_SIZE];
     for (int col = 0; col < ROOM_COLS; col++) {
         for (int row = 0; row < ROOM_ROWS; row++) {
-            int v = get_map(base + row * ROOM_COLS + col);
+            int v = room[row * ROOM_COLS + col];
             if (v == 0)
                 continue;
             int t = v - 1;
@@ -45,10 +48,10 @@ void draw_map(int layer)
             if (v == 33) {
                 for (int k = 0; k < 8; k++) {
                     int s = (int)(gwk_random() % 2);
-                    masked_blit(blocks, bmp, sx, sy + k, dx - s, dy + k, 8, 1);
+                    masked_copy(blocks, bmp, sx, sy + k, dx - s, dy + k, 8, 1);
                 }
             } else {
-                masked_blit(blocks, bmp, sx, sy - vari[row * ROOM_COLS + col], dx, dy, 8, 8);
+                masked_copy(blocks, bmp, sx, sy - vari[row * ROOM_COLS + col], dx, dy, 8, 8);
             }
         }
     }

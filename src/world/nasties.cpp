@@ -253,7 +253,7 @@ void move_nastas(void)
             nx = n->x + ox;
             ny = n->y + oy - 4;
         }
-        masked_blit(sprites, bmp, sx, sy, nx, ny, size, size);
+        masked_copy(sprites, bmp, sx, sy, nx, ny, size, size);
         touch_test(nx, ny, sx, sy, size);
     }
 }
