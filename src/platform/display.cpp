@@ -1,29 +1,22 @@
-// The window: opened at the largest integer scale of 320x200 that fits the desktop, one stretch per frame.
+// The window: 320x200 at the largest integer scale that fits the desktop, or full screen (Alt+Enter).
 #include "gwk.h"
 
 PALETTE shown_pal;
 void (*present_hook)(void) = nullptr;
 
+// where present() puts the frame on the screen
 static int scale = 1;
+static int frame_x = 0, frame_y = 0;
+
+static int open_window(void);
 
 int display_open(void)
 {
-    int dw = 0, dh = 0;
-    if (get_desktop_resolution(&dw, &dh) != 0 || dw <= 0 || dh <= 0) {
-        dw = SCREEN_W_PX;
-        dh = SCREEN_H_PX;
-    }
-    // leave room for window decorations and panels
-    scale = 1;
-    while (SCREEN_W_PX * (scale + 1) <= dw - 64 && SCREEN_H_PX * (scale + 1) <= dh - 96)
-        scale++;
     set_color_depth(8);
     set_window_title("GROMMELWICK");
-    while (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * scale, SCREEN_H_PX * scale, 0, 0) != 0) {
-        if (scale == 1)
-            return -1;
-        scale--;
-    }
+    if (open_window() != 0)
+        return -1;
+    desktop_attach();
     set_pal(shown_pal);
     return 0;
 }
@@ -43,9 +36,9 @@ void present(void)
     if (!screen || !bmp)
         return;
     if (scale == 1)
-        blit(bmp, screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+        blit(bmp, screen, 0, 0, frame_x, frame_y, SCREEN_W_PX, SCREEN_H_PX);
     else
-        stretch_blit(bmp, screen, 0, 0, SCREEN_W_PX, SCREEN_H_PX, 0, 0, SCREEN_W_PX * scale, SCREEN_H_PX * scale);
+        stretch_blit(bmp, screen, 0, 0, SCREEN_W_PX, SCREEN_H_PX, frame_x, frame_y, SCREEN_W_PX * scale, SCREEN_H_PX * scale);
 }
 
 // set_palette would wait for a retrace inside; the range form with no sync shows at once.
@@ -62,4 +55,86 @@ void set_pal_color(int index, const RGB *c)
     shown_pal[index] = *c;
     if (screen)
         set_color(index, c);
+}
+
+/* ---------------------------------------------------------------- window and full screen */
+
+static int fullscreen = 0;
+
+static void desktop_size(int *w, int *h)
+{
+    if (get_desktop_resolution(w, h) != 0 || *w <= 0 || *h <= 0) {
+        *w = SCREEN_W_PX;
+        *h = SCREEN_H_PX;
+    }
+}
+
+void fit_frame(int w, int h, int *s, int *x, int *y)
+{
+    *s = 1;
+    while (SCREEN_W_PX * (*s + 1) <= w && SCREEN_H_PX * (*s + 1) <= h)
+        (*s)++;
+    *x = w > SCREEN_W_PX * *s ? (w - SCREEN_W_PX * *s) / 2 : 0;
+    *y = h > SCREEN_H_PX * *s ? (h - SCREEN_H_PX * *s) / 2 : 0;
+}
+
+// Leaves room for window decorations and panels; a smaller scale when a size is refused.
+static int open_window(void)
+{
+    int dw, dh;
+    desktop_size(&dw, &dh);
+    int s, x, y;
+    fit_frame(dw - 64, dh - 96, &s, &x, &y);
+    while (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * s, SCREEN_H_PX * s, 0, 0) != 0) {
+        if (s == 1)
+            return -1;
+        s--;
+    }
+    scale = s;
+    frame_x = frame_y = 0;
+    return 0;
+}
+
+// A window of the desktop's size that the window manager is asked to show full screen: the
+// desktop keeps its resolution, and the frame sits centred on black.
+static int open_fullscreen(void)
+{
+    int dw, dh;
+    desktop_size(&dw, &dh);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, dw, dh, 0, 0) != 0)
+        return -1;
+    fit_frame(dw, dh, &scale, &frame_x, &frame_y);
+    return 0;
+}
+
+int display_fullscreen(void)
+{
+    return fullscreen;
+}
+
+// A mode set clears the screen and the colours: the palette is set again and the frame shown again.
+void display_toggle_fullscreen(void)
+{
+    if (!screen)
+        return;
+    int focused = window_has_focus();
+    if (fullscreen)
+        set_wm_fullscreen(0);
+    int want = !fullscreen;
+    if (want && open_fullscreen() != 0)
+        want = 0;
+    if (!want && open_window() != 0) {
+        if (open_fullscreen() != 0)
+            return;
+        want = 1;
+    }
+    fullscreen = want;
+    desktop_attach();
+    if (fullscreen)
+        set_wm_fullscreen(1);
+    if (focused)
+        take_focus();
+    clear_to_color(screen, 0);
+    set_pal(shown_pal);
+    present();
 }

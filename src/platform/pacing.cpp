@@ -26,6 +26,7 @@ static void advance(timespec &t)
 void wait_tick(void)
 {
     frames_shown++;
+    desktop_poll();
     if (tick_hook) {
         tick_hook();
         return;

@@ -83,6 +83,7 @@ static void stop_game(void)
 {
     zarno.time = (int)(clock_seconds() - start_time);
     stop_mod();
+    focus_pauses = 0;
 }
 
 static void set_up(void)
@@ -97,6 +98,7 @@ static void set_up(void)
     play_mod(module, 1);
     zarno.time = 0;
     start_time = clock_seconds();
+    focus_pauses = 1;   // from here to the end of the game, losing the window's focus pauses it
 }
 
 // Returns 0 after ESC, 1 after game over or completion; the result stays in zarno.

@@ -28,7 +28,7 @@ start_xvfb() {
 wait_window() {
     local i w
     for i in $(seq 100); do
-        w=$(xdotool search --name "^$1\$" 2>/dev/null | head -1)
+        w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
         [ -n "$w" ] && { echo "$w"; return 0; }
         sleep 0.1
     done
@@ -52,6 +52,16 @@ press_until_exit() {
     for i in $(seq 20); do
         xdotool windowfocus "$2" key "$3" 2>/dev/null
         wait_exit "$1" 1 && return 0
+    done
+    return 1
+}
+
+# focus WINDOW: gives it the keyboard (no window manager runs here); retried while it is being mapped.
+focus() {
+    local i
+    for i in $(seq 50); do
+        timeout 3 xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+        sleep 0.1
     done
     return 1
 }

@@ -1,0 +1,118 @@
+// The desktop layer: where the full-screen frame lands, Alt+Enter kept from the game's keys, and
+// the pause of a game whose window has lost the focus.
+#include "headless.h"
+
+namespace {
+
+TEST(FitFrame, LargestWholeScaleCentred)
+{
+    struct Case {
+        int w, h;          // the desktop
+        int scale, x, y;   // the frame on it
+    };
+    const Case cases[] = {
+        //   w     h   scale    x    y
+        {  320,  200,    1,     0,   0 },   // exactly the game's size
+        { 1280, 1024,    4,     0, 112 },   // bars above and below
+        { 1366,  768,    3,   203,  84 },   // odd remainder: the extra pixel goes right
+        { 1920, 1080,    5,   160,  40 },
+        { 2560, 1600,    8,     0,   0 },
+        {  300,  150,    1,     0,   0 },   // smaller than the frame: top left, never negative
+    };
+    for (const Case &c : cases) {
+        int s = 0, x = -1, y = -1;
+        fit_frame(c.w, c.h, &s, &x, &y);
+        EXPECT_EQ(s, c.scale) << c.w << "x" << c.h;
+        EXPECT_EQ(x, c.x) << c.w << "x" << c.h;
+        EXPECT_EQ(y, c.y) << c.w << "x" << c.h;
+    }
+}
+
+struct DesktopTest : ::testing::Test {
+    void SetUp() override
+    {
+        headless_once();
+        desktop_attach();
+        clear_keys();
+        fullscreen_requested();
+        focus_changed(1);
+        focus_pauses = 0;
+    }
+    void TearDown() override
+    {
+        clear_keys();
+        focus_changed(1);
+        focus_pauses = 0;
+        tick_hook = nullptr;
+    }
+};
+
+TEST_F(DesktopTest, AltEnterAsksForFullScreenAndNeverReachesTheGame)
+{
+    struct Case {
+        bool alt;
+        int scancode, ascii;
+        bool swallowed;
+    };
+    const Case cases[] = {
+        // alt   scancode        ascii  swallowed
+        { true,  KEY_ENTER,      13,    true  },
+        { true,  KEY_ENTER_PAD,  13,    true  },
+        { false, KEY_ENTER,      13,    false },   // the hall of fame's Enter
+        { true,  KEY_X,          0,     false },
+    };
+    for (const Case &c : cases) {
+        clear_keys();
+        key[KEY_ALT] = c.alt ? -1 : 0;
+        simulate_keypress((c.scancode << 8) | c.ascii);
+        key[KEY_ALT] = 0;
+        EXPECT_EQ(fullscreen_requested(), c.swallowed ? 1 : 0) << c.scancode;
+        EXPECT_EQ(fullscreen_requested(), 0) << "one request per press";
+        ASSERT_EQ(keypressed() != 0, !c.swallowed) << c.scancode;
+        if (!c.swallowed) {
+            EXPECT_EQ(readkey() >> 8, c.scancode);
+        }
+    }
+}
+
+TEST_F(DesktopTest, LostFocusHoldsTheGameUntilItComesBack)
+{
+    struct Case {
+        int pauses;        // focus_pauses: a game is running
+        int back_after;    // ticks until the focus returns
+        long hook_calls;   // ticks one wait_tick takes
+    };
+    const Case cases[] = {
+        // pauses  back_after  hook_calls
+        {  1,      5,          6 },   // five ticks held, then the frame's own
+        {  0,      5,          1 },   // menu and other screens run on
+    };
+    for (const Case &c : cases) {
+        focus_pauses = c.pauses;
+        focus_changed(0);
+        long calls = 0;
+        install_tick_step([&](long n) {
+            calls = n;
+            if (n == c.back_after)
+                focus_changed(1);
+        });
+        long frames = frames_shown;
+        wait_tick();
+        EXPECT_EQ(calls, c.hook_calls) << "focus_pauses " << c.pauses;
+        EXPECT_EQ(frames_shown, frames + 1) << "a held frame is still one frame";
+        focus_changed(1);
+    }
+}
+
+TEST_F(DesktopTest, FocusBackBeforeTheTickMeansNoPause)
+{
+    focus_pauses = 1;
+    focus_changed(0);
+    focus_changed(1);
+    long calls = 0;
+    install_tick_step([&](long n) { calls = n; });
+    wait_tick();
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#!/bin/bash
+# The game on a desktop: Alt+Enter goes full screen with the same picture centred on black and
+# comes back; a game whose window loses the focus stands still, the menu runs on.
+set -u
+. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
+TMP=$(mktemp -d)
+GAME_PID= XVFB_PID= OTHER_PID=
+trap 'kill $OTHER_PID 2>/dev/null; stop_started' EXIT
+
+# shot FILE: the game window; same FILE: 0 when two shots are identical
+shot() { import -window "$WIN" "$1"; }
+same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+# frame_of SHOT WxH+X+Y OUT: that part of a shot, brought back to 320x200 pixel for pixel
+frame_of() { convert "$1" -crop "$2" +repage -sample 320x200! "$3"; }
+# press KEY [WINDOW]: held over a few frames, as the game reads held keys once a frame
+press() {
+    xdotool keydown ${2:+--window "$2"} "$1"
+    sleep 0.15
+    xdotool keyup ${2:+--window "$2"} "$1"
+}
+wait_size() {
+    local i
+    for i in $(seq 50); do
+        [ "$(window_size "$WIN")" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_xvfb 1280x1024 || fail "Xvfb"
+mkdir "$TMP/run"
+ln -s "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
+printf '\001' >"$TMP/run/sound.cfg"   # no sound
+(cd "$TMP/run" && exec "$BUILD_DIR/grommelwick") >"$TMP/game.log" 2>&1 &
+GAME_PID=$!
+WIN=$(wait_window GROMMELWICK) || { cat "$TMP/game.log"; fail "no window"; }
+focus "$WIN" || fail "cannot focus the game"
+sleep 1
+
+# 1. Full screen and back. 1280x1024 takes the frame at 4x, 1280x800 with bars of 112 rows;
+# the window is 3x, the largest that leaves room for decorations.
+[ "$(window_size "$WIN")" = 960x600 ] || fail "the window is $(window_size "$WIN"), not 960x600"
+shot "$TMP/window.png"
+frame_of "$TMP/window.png" 960x600+0+0 "$TMP/window_frame.png"
+xdotool key alt+Return
+wait_size 1280x1024 || fail "Alt+Enter: the window is $(window_size "$WIN"), not the desktop's 1280x1024"
+sleep 0.5
+shot "$TMP/full.png"
+frame_of "$TMP/full.png" 1280x800+0+112 "$TMP/full_frame.png"
+# the menu's "SPACE" may have moved in between: a few pixels may differ, not the picture
+differing=$(compare -metric AE "$TMP/window_frame.png" "$TMP/full_frame.png" null: 2>&1)
+[ "${differing%% *}" -lt 600 ] || fail "the full-screen picture is not the window's ($differing pixels differ)"
+for bar in 1280x112+0+0 1280x112+0+912; do
+    [ "$(convert "$TMP/full.png" -crop "$bar" +repage -format '%k %[fx:maxima.r+maxima.g+maxima.b]' info:)" = "1 0" ] \
+        || fail "the bar $bar is not black"
+done
+echo "ok: Alt+Enter shows the frame at 4x centred on black"
+xdotool key alt+Return
+wait_size 960x600 || fail "Alt+Enter again: the window is $(window_size "$WIN"), not 960x600"
+sleep 0.5
+shot "$TMP/back.png"
+differing=$(compare -metric AE "$TMP/window.png" "$TMP/back.png" null: 2>&1)
+[ "${differing%% *}" -lt 6000 ] || fail "the window's picture did not come back ($differing pixels differ)"
+echo "ok: Alt+Enter again gives the window back with its picture"
+
+# 2. Focus. Another window takes the focus; keys still reach the game's window directly.
+xmessage -geometry +0+700 "another window" >/dev/null 2>&1 &
+OTHER_PID=$!
+OTHER=$(wait_window xmessage) || fail "no other window"
+focus "$OTHER" || fail "cannot focus the other window"
+sleep 0.3
+# the menu runs on without the focus: J still toggles its joystick line. Each frame with J
+# down toggles, so a tap may toggle twice; tap until the picture changes.
+shot "$TMP/menu1.png"
+toggled=
+for i in $(seq 20); do
+    xdotool keydown --window "$WIN" j
+    sleep 0.01
+    xdotool keyup --window "$WIN" j
+    sleep 0.3
+    shot "$TMP/menu2.png"
+    same "$TMP/menu1.png" "$TMP/menu2.png" || { toggled=1; break; }
+done
+[ -n "$toggled" ] || fail "the menu stopped without the focus (J did nothing)"
+echo "ok: the menu runs on without the focus"
+
+# a game: started with the focus, then the focus goes; ESC held at the window must not end it
+focus "$WIN" || fail "cannot focus the game"
+sleep 0.3
+press space
+sleep 1
+focus "$OTHER" || fail "cannot focus the other window"
+sleep 0.5
+shot "$TMP/held1.png"
+xdotool keydown --window "$WIN" Escape
+sleep 1
+shot "$TMP/held2.png"
+xdotool keyup --window "$WIN" Escape
+same "$TMP/held1.png" "$TMP/held2.png" || fail "the game went on without the focus"
+echo "ok: the game stands still without the focus"
+
+# The pause box waits for any key and draws no frames: Alt+Enter is not that key, and the
+# box comes back on the full screen all the same.
+focus "$WIN" || fail "cannot focus the game"
+sleep 0.3
+press p
+sleep 0.5
+shot "$TMP/box.png"
+frame_of "$TMP/box.png" 960x600+0+0 "$TMP/box_frame.png"
+xdotool key alt+Return
+wait_size 1280x1024 || fail "Alt+Enter in the pause box: no full screen"
+sleep 0.5
+shot "$TMP/box_full.png"
+frame_of "$TMP/box_full.png" 1280x800+0+112 "$TMP/box_full_frame.png"
+same "$TMP/box_frame.png" "$TMP/box_full_frame.png" || fail "the pause box did not come back on the full screen"
+xdotool key alt+Return
+wait_size 960x600 || fail "Alt+Enter in the pause box: no window again"
+sleep 0.5
+shot "$TMP/box_back.png"
+same "$TMP/box.png" "$TMP/box_back.png" || fail "the pause box did not come back in the window"
+echo "ok: Alt+Enter in the pause box keeps the box and its picture"
+press space
+
+# the game runs again, and ESC ends it with its "Game Over" box
+sleep 0.3
+press Escape
+sleep 0.5
+shot "$TMP/over.png"
+same "$TMP/held2.png" "$TMP/over.png" && fail "the game did not go on when the focus came back"
+same "$TMP/box.png" "$TMP/over.png" && fail "ESC did not end the game"
+echo "ok: the game goes on when the focus comes back"
+kill -0 "$GAME_PID" || fail "the game has ended: $(cat "$TMP/game.log")"
