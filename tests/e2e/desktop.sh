@@ -10,6 +10,13 @@ trap 'kill $OTHER_PID 2>/dev/null; stop_started' EXIT
 # shot FILE: the game window; same FILE: 0 when two shots are identical
 shot() { import -window "$WIN" "$1"; }
 same() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+# nearly A B MAX: fewer than MAX pixels differ (the X server may still show a tile of the frame
+# before; a lost palette or a frame not shown again differs everywhere)
+nearly() {
+    local n
+    n=$(compare -metric AE "$1" "$2" null: 2>&1)
+    [ "${n%% *}" -lt "$3" ] || { echo "$n pixels differ" >&2; return 1; }
+}
 # frame_of SHOT WxH+X+Y OUT: that part of a shot, brought back to 320x200 pixel for pixel
 frame_of() { convert "$1" -crop "$2" +repage -sample 320x200! "$3"; }
 # press KEY [WINDOW]: held over a few frames, as the game reads held keys once a frame
@@ -48,8 +55,7 @@ sleep 0.5
 shot "$TMP/full.png"
 frame_of "$TMP/full.png" 1280x800+0+112 "$TMP/full_frame.png"
 # the menu's "SPACE" may have moved in between: a few pixels may differ, not the picture
-differing=$(compare -metric AE "$TMP/window_frame.png" "$TMP/full_frame.png" null: 2>&1)
-[ "${differing%% *}" -lt 600 ] || fail "the full-screen picture is not the window's ($differing pixels differ)"
+nearly "$TMP/window_frame.png" "$TMP/full_frame.png" 600 || fail "the full-screen picture is not the window's"
 for bar in 1280x112+0+0 1280x112+0+912; do
     [ "$(convert "$TMP/full.png" -crop "$bar" +repage -format '%k %[fx:maxima.r+maxima.g+maxima.b]' info:)" = "1 0" ] \
         || fail "the bar $bar is not black"
@@ -59,8 +65,7 @@ xdotool key alt+Return
 wait_size 960x600 || fail "Alt+Enter again: the window is $(window_size "$WIN"), not 960x600"
 sleep 0.5
 shot "$TMP/back.png"
-differing=$(compare -metric AE "$TMP/window.png" "$TMP/back.png" null: 2>&1)
-[ "${differing%% *}" -lt 6000 ] || fail "the window's picture did not come back ($differing pixels differ)"
+nearly "$TMP/window.png" "$TMP/back.png" 6000 || fail "the window's picture did not come back"
 echo "ok: Alt+Enter again gives the window back with its picture"
 
 # 2. Focus. Another window takes the focus; keys still reach the game's window directly.
@@ -112,12 +117,12 @@ wait_size 1280x1024 || fail "Alt+Enter in the pause box: no full screen"
 sleep 0.5
 shot "$TMP/box_full.png"
 frame_of "$TMP/box_full.png" 1280x800+0+112 "$TMP/box_full_frame.png"
-same "$TMP/box_frame.png" "$TMP/box_full_frame.png" || fail "the pause box did not come back on the full screen"
+nearly "$TMP/box_frame.png" "$TMP/box_full_frame.png" 300 || fail "the pause box did not come back on the full screen"
 xdotool key alt+Return
 wait_size 960x600 || fail "Alt+Enter in the pause box: no window again"
 sleep 0.5
 shot "$TMP/box_back.png"
-same "$TMP/box.png" "$TMP/box_back.png" || fail "the pause box did not come back in the window"
+nearly "$TMP/box.png" "$TMP/box_back.png" 2700 || fail "the pause box did not come back in the window"
 echo "ok: Alt+Enter in the pause box keeps the box and its picture"
 press space
 
