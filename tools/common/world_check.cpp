@@ -172,7 +172,8 @@ static void frame_steps(std::vector<Step> &out)
 }
 
 // Whether the player who respawns at this entry (standing there, in mid-air too, with the
-// worst fall counter a death leaves) has any way to stand or leave the room alive.
+// worst fall counter a death leaves) has any way to come to stand alive, in this room or
+// another: a jump back out that only falls in again is no way out.
 static bool entry_survivable(uint64_t entry)
 {
     ZARNO z;
@@ -191,12 +192,9 @@ static bool entry_survivable(uint64_t entry)
         if (!zarno.airborne && block[zarno.foot].background != 1)
             return true;
         frame_steps(steps);
-        for (const Step &s : steps) {
-            if (s.exited)
-                return true;
+        for (const Step &s : steps)
             if (seen.insert(s.state).second)
                 queue.push_back(s.state);
-        }
     }
     return false;
 }

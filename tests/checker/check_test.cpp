@@ -1,0 +1,187 @@
+// The world checker on tiny worlds that each show one finding, with sheets drawn in the test.
+#include "headless.h"
+#include "world_check.h"
+#include <algorithm>
+#include <string.h>
+
+// Cell values the fixtures use.
+enum { EMPTY = 0, WALL = 1, GEM = 44, COIN = 45, LAVA = 99 };
+
+static unsigned char world[MAP_SIZE];
+
+// Every tile and every player frame solid, so only the geometry and the sprite's outer ring decide.
+static void solid_sheets(void)
+{
+    headless_once();
+    if (!blocks)
+        blocks = create_bitmap_ex(8, 320, 232);
+    if (!sprites)
+        sprites = create_bitmap_ex(8, 416, 240);
+    clear_to_color(blocks, 1);
+    clear_to_color(sprites, 0);
+    rectfill(sprites, 0, 32, 127, 47, 1);
+}
+
+// An item tile showing one pixel in column i, row 4, in both shades.
+static void one_pixel_tile(int value, int i)
+{
+    int t = value - 1, x = 8 * (t % 40), y = 200 + 8 * (t / 40);
+    rectfill(blocks, x, y, x + 7, y + 7, 0);
+    rectfill(blocks, x, y - 32, x + 7, y - 32 + 7, 0);
+    putpixel(blocks, x + i, y + 4, 1);
+    putpixel(blocks, x + i, y - 32 + 4, 1);
+}
+
+static void put(int room, int col, int row, int v)
+{
+    world[room * ROOM_SIZE + row * ROOM_COLS + col] = (unsigned char)v;
+}
+
+static int index_of(int room, int col, int row)
+{
+    return room * ROOM_SIZE + row * ROOM_COLS + col;
+}
+
+// Room 51 boxed in by walls, a floor under the start point at row 15 (Zarno stands at (290, 120)).
+static void start_room(void)
+{
+    memset(world, 0, sizeof world);
+    for (int c = 0; c < ROOM_COLS; c++) {
+        put(51, c, 0, WALL);
+        put(51, c, 15, WALL);
+    }
+    for (int r = 0; r < 15; r++) {
+        put(51, 0, r, WALL);
+        put(51, 39, r, WALL);
+    }
+}
+
+static bool has_spot(const std::vector<WorldSpot> &v, int room)
+{
+    return std::any_of(v.begin(), v.end(), [room](const WorldSpot &s) { return s.room == room; });
+}
+
+TEST(Checker, AnItemBehindAWallIsLostAndOneInTheOpenIsTouched)
+{
+    solid_sheets();
+    start_room();
+    for (int r = 1; r < 15; r++)
+        put(51, 10, r, WALL);           // up to the ceiling: no jump gets over it
+    put(51, 20, 14, GEM);
+    put(51, 5, 14, COIN);
+    WorldReport rep = check_world(world);
+    EXPECT_TRUE(rep.reached[51]);
+    EXPECT_EQ(rep.items[51], 2);
+    EXPECT_EQ(rep.items_reached[51], 1);
+    ASSERT_EQ(rep.lost_items.size(), 1u);
+    EXPECT_EQ(rep.lost_items[0], index_of(51, 5, 14));
+    EXPECT_EQ(rep.item_total, 2);
+    EXPECT_FALSE(rep.reached[50]);
+    EXPECT_FALSE(rep.clear());
+    EXPECT_TRUE(rep.death_loops.empty());
+    EXPECT_TRUE(rep.clamps.empty());
+}
+
+// Zarno cannot jump under the low ceiling and stops against the wall at x = 300: his sprite box
+// then reaches x 307, the ring column, and the item cell starts at x 304.
+TEST(Checker, AnItemTouchingOnlyTheSpritesOuterRingIsLost)
+{
+    const struct {
+        int pixel_column;      // of the item's only drawn pixel
+        bool touched;
+    } cases[] = {
+        { 2, true },           // x 306: inside the ring
+        { 3, false },          // x 307: the ring itself
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pixel_column);
+        solid_sheets();
+        one_pixel_tile(GEM, c.pixel_column);
+        start_room();
+        for (int col = 1; col < 39; col++)
+            put(51, col, 12, WALL);      // the head probe of a standing player: no jumping
+        put(51, 38, 14, WALL);
+        put(51, 38, 13, GEM);
+        WorldReport rep = check_world(world);
+        EXPECT_EQ(rep.items_reached[51], c.touched ? 1 : 0);
+        EXPECT_EQ(rep.lost_items.size(), c.touched ? 0u : 1u);
+    }
+}
+
+// A hole in the start floor drops him into room 61 in mid-air; below is lava, or a floor. A jump
+// from the respawn point takes him back up into room 51, where nothing holds him.
+TEST(Checker, AnEntryOverCertainDeathIsADeathLoop)
+{
+    for (bool lava : { true, false }) {
+        SCOPED_TRACE(lava ? "lava below" : "floor below");
+        solid_sheets();
+        start_room();
+        for (int c = 20; c < 23; c++)
+            put(51, c, 15, EMPTY);
+        for (int c = 0; c < ROOM_COLS; c++) {
+            put(61, c, 24, WALL);
+            for (int r = 18; r < 24; r++)
+                put(61, c, r, lava ? LAVA : EMPTY);
+            if (!lava)
+                put(61, c, 8, WALL);    // the long fall from room 51 kills, the short one from the entry not
+        }
+        for (int r = 0; r < 25; r++) {
+            put(61, 0, r, WALL);
+            put(61, 39, r, WALL);
+        }
+        WorldReport rep = check_world(world);
+        EXPECT_TRUE(rep.reached[61]);
+        EXPECT_GT(rep.entries[61], 0);
+        EXPECT_EQ(has_spot(rep.death_loops, 61), lava);
+        EXPECT_FALSE(has_spot(rep.death_loops, 51));
+        if (lava) {
+            // falling straight down the hole he comes in at the top of the room
+            EXPECT_TRUE(std::any_of(rep.death_loops.begin(), rep.death_loops.end(),
+                                    [](const WorldSpot &s) { return s.room == 61 && s.y == 17; }));
+        }
+    }
+}
+
+// The same way in, but a jump from the respawn point reaches the floor of room 51 again: no loop.
+TEST(Checker, AnEntryWithAJumpBackToSafetyIsNoDeathLoop)
+{
+    solid_sheets();
+    start_room();
+    for (int r = 11; r < 15; r++)
+        put(51, 39, r, EMPTY);          // east door at the height of the floor
+    for (int c = 0; c < ROOM_COLS; c++)
+        for (int r = 18; r < 25; r++)
+            put(52, c, r, LAVA);
+    WorldReport rep = check_world(world);
+    EXPECT_TRUE(rep.reached[52]);
+    EXPECT_FALSE(has_spot(rep.death_loops, 52));
+}
+
+// A hole in the start floor drops him through rooms 61, 71, 81 and 91 and off the bottom of the
+// world, which clamps him into room 99.
+TEST(Checker, FallingOffTheBottomRowOfTheWorldIsAClamp)
+{
+    solid_sheets();
+    start_room();
+    for (int c = 20; c < 23; c++)
+        put(51, c, 15, EMPTY);
+    WorldReport rep = check_world(world);
+    for (int r : { 61, 71, 81, 91, 99 })
+        EXPECT_TRUE(rep.reached[r]) << r;
+    EXPECT_TRUE(has_spot(rep.clamps, 99));
+    EXPECT_FALSE(rep.clear());
+}
+
+TEST(Checker, NastyStartsBeyondEightOrInRow24AreFaults)
+{
+    solid_sheets();
+    start_room();
+    for (int c = 2; c < 11; c++)
+        put(51, c, 5, 17);              // nine starts
+    put(51, 30, 24, 50);                // a start the placement never scans
+    WorldReport rep = check_world(world);
+    EXPECT_EQ(rep.nasties[51], 10);
+    ASSERT_EQ(rep.nasty_faults.size(), 2u);
+    EXPECT_NE(rep.nasty_faults[0].find("row 24"), std::string::npos);
+    EXPECT_NE(rep.nasty_faults[1].find("10 nasty starts"), std::string::npos);
+}
