@@ -3,6 +3,7 @@
 #include <allegro/internal/aintern.h>
 #include <libopenmpt/libopenmpt.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -84,7 +85,14 @@ int install_mod(int channels)
     playing = nullptr;
     paused = false;
     pthread_mutex_unlock(&lock);
-    if (pthread_create(&pump, nullptr, pump_main, nullptr) != 0) {
+    // the pump takes no signals: a handler that shuts Allegro down (SIGTERM, SIGINT) must not
+    // run on it, where removing the kit would wait for the pump's own lock and its own end
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    int started = pthread_create(&pump, nullptr, pump_main, nullptr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (started != 0) {
         stop_audio_stream(s);
         stream = nullptr;
         return -1;

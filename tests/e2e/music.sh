@@ -11,9 +11,20 @@ OUT="$WORK/played.raw"
 XVFB_PID=""
 GAME_PID=""
 
+# Ends one process of ours: politely first, then for sure. A game stopped by a signal can
+# hang in the library's shutdown, so it is never left to end on its own.
+stop_pid() {
+    kill "$1" 2>/dev/null || return 0
+    for _ in $(seq 1 20); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -9 "$1" 2>/dev/null || true
+}
+
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$GAME_PID" ] && stop_pid "$GAME_PID"
+    [ -n "$XVFB_PID" ] && stop_pid "$XVFB_PID"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
