@@ -56,3 +56,11 @@ install(CODE "
   file(INSTALL \"\${work}/\${GWK_APP_ID}.metainfo.xml\" DESTINATION \"\${dest}/${CMAKE_INSTALL_DATADIR}/metainfo\")
   file(INSTALL \"\${work}/grommelwick.6\" DESTINATION \"\${dest}/${CMAKE_INSTALL_MANDIR}/man6\")
 ")
+
+# The README's pictures: `cmake --build build --target screenshot` keeps a frame of a game at 2x
+# as build/screenshot.png (docs/screenshot.png is that file, compressed; it is also the picture
+# the metainfo's screenshot address must serve).
+add_custom_target(screenshot
+  COMMAND gwkshot ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/screenshot.png
+  DEPENDS gwkshot datafile
+  COMMENT "Keeping a frame of a game as screenshot.png")
