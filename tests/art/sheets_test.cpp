@@ -147,14 +147,37 @@ TEST(Sheets, TilesUseOnlyTheBlockSheetsOwnEntries)
         }
 }
 
+bool is_deadly(int v)
+{
+    return v == 14 || v == 33 || v == 64 || v == 71 || v == 98 || v == 99;
+}
+
+// The second shade is a variant of the same picture: never empty, never a plain copy.
 TEST(Sheets, EveryDrawnCellValueHasATileInBothShades)
 {
     ASSERT_NE(sheets().blocks, nullptr);
     for (int v = 1; v <= 160; v++) {
         if (never_drawn(v))
             continue;
-        EXPECT_GT(count_not(tile_of(v, 0), 0), 0) << "cell value " << v;
-        EXPECT_GT(count_not(tile_of(v, 32), 0), 0) << "second shade of cell value " << v;
+        TilePixels a = tile_of(v, 0), b = tile_of(v, 32);
+        EXPECT_GT(count_not(a, 0), 0) << "cell value " << v;
+        EXPECT_GT(count_not(b, 0), 0) << "second shade of cell value " << v;
+        EXPECT_FALSE(same(a, b)) << "the second shade of cell value " << v << " is the same picture";
+    }
+}
+
+// Touch is tested on the shade a cell shows, so items and deadly blocks must be caught by
+// the same pixels in both.
+TEST(Sheets, ItemsAndDeadlyBlocksTouchAlikeInBothShades)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    for (int v = 1; v <= 160; v++) {
+        if (!is_item(v) && !is_deadly(v))
+            continue;
+        TilePixels a = tile_of(v, 0), b = tile_of(v, 32);
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+                EXPECT_EQ(a.px[y][x] != 0, b.px[y][x] != 0) << "cell value " << v << " pixel " << x << "," << y;
     }
 }
 
