@@ -5,7 +5,7 @@
 #include <string.h>
 
 // Cell values the fixtures use.
-enum { EMPTY = 0, WALL = 1, GEM = 44, COIN = 45, LAVA = 99 };
+enum { EMPTY = 0, WALL = 1, GEM = 44, COIN = 45, CUSHION = 80, LAVA = 99 };
 
 static unsigned char world[MAP_SIZE];
 
@@ -105,6 +105,27 @@ TEST(Checker, AnItemTouchingOnlyTheSpritesOuterRingIsLost)
         WorldReport rep = check_world(world);
         EXPECT_EQ(rep.items_reached[51], c.touched ? 1 : 0);
         EXPECT_EQ(rep.lost_items.size(), c.touched ? 0u : 1u);
+    }
+}
+
+// A hole in the start floor with an item hanging in it: he touches it falling into room 61, where
+// lava waits, or a soft landing that ends the long fall alive.
+TEST(Checker, AnItemTouchedOnlyOnTheWayToCertainDeathIsLost)
+{
+    for (bool lava : { true, false }) {
+        SCOPED_TRACE(lava ? "lava below" : "floor below");
+        solid_sheets();
+        start_room();
+        for (int c = 20; c < 23; c++)
+            put(51, c, 15, EMPTY);
+        put(51, 21, 19, GEM);
+        for (int c = 0; c < ROOM_COLS; c++) {
+            put(61, c, 24, WALL);
+            put(61, c, lava ? 23 : 4, lava ? LAVA : CUSHION);
+        }
+        WorldReport rep = check_world(world);
+        EXPECT_EQ(rep.items_reached[51], lava ? 0 : 1);
+        EXPECT_EQ(rep.lost_items.size(), lava ? 1u : 0u);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <stdio.h>
 #include <string.h>
+#include <unordered_map>
 #include <unordered_set>
 
 static const int START_ROOM = 51;
@@ -11,6 +12,7 @@ static const int START_X = 290;
 static const int START_Y = 120;
 static const int MAX_AIRCOUNT = 41;     // a landing above 40 kills; higher counts change nothing
 static const int LOOP_SEARCH_LIMIT = 200000;
+static const size_t MAX_TOUCHES_KEPT = 256;
 
 // A player state packed into 53 bits. Only the fields that change what happens next are kept,
 // each reduced to the values that still behave differently:
@@ -171,16 +173,10 @@ static void frame_steps(std::vector<Step> &out)
     }
 }
 
-// Whether the player who respawns at this entry (standing there, in mid-air too, with the
-// worst fall counter a death leaves) has any way to come to stand alive, in this room or
-// another: a jump back out that only falls in again is no way out.
-static bool entry_survivable(uint64_t entry)
+// Whether some way from this state comes to stand alive, in this room or another: a jump
+// out of a room that only falls back in again is no way out.
+static bool can_stand(uint64_t start)
 {
-    ZARNO z;
-    unpack(entry, z);
-    z.airborne = 0;
-    z.aircount = 4;
-    uint64_t start = pack(z);
     std::unordered_set<uint64_t> seen{ start };
     std::vector<uint64_t> queue{ start };
     std::vector<Step> steps;
@@ -197,6 +193,17 @@ static bool entry_survivable(uint64_t entry)
                 queue.push_back(s.state);
     }
     return false;
+}
+
+// The player who dies after coming in here respawns standing at the entry, in mid-air too,
+// with the fall counter the death left: the worst is one that resets on the first frame.
+static bool entry_survivable(uint64_t entry)
+{
+    ZARNO z;
+    unpack(entry, z);
+    z.airborne = 0;
+    z.aircount = 4;
+    return can_stand(pack(z));
 }
 
 static void add_spot(std::vector<WorldSpot> &v, int room, int x, int y)
@@ -220,6 +227,8 @@ WorldReport check_world(const unsigned char *world)
         key[i] = 0;
 
     std::vector<char> is_item(MAP_SIZE, 0), touched(MAP_SIZE, 0);
+    // states in which each item cell was touched, to prove one of them survives
+    std::unordered_map<int, std::vector<uint64_t>> touches;
     for (int r = 0; r < ROOM_COUNT; r++) {
         int starts = 0;
         for (int i = 0; i < ROOM_COLS * ROOM_ROWS; i++) {
@@ -262,8 +271,14 @@ WorldReport check_world(const unsigned char *world)
         zarno_probe();
         hit.clear();
         bool alive = scan_here(&hit);
-        for (int i : hit)
-            touched[i] = 1;
+        for (int i : hit) {
+            std::vector<uint64_t> &t = touches[i];
+            if (!touched[i] && t.size() < MAX_TOUCHES_KEPT)
+                t.push_back(queue[q]);
+            // a touch while standing survives for sure: no need to look further
+            if (!zarno.airborne && block[zarno.foot].background != 1)
+                touched[i] = 1;
+        }
         if (!alive)
             continue;
         frame_steps(steps);
@@ -282,6 +297,10 @@ WorldReport check_world(const unsigned char *world)
     }
     rep.states = (long)queue.size();
 
+    for (auto &t : touches)
+        for (size_t k = 0; k < t.second.size() && !touched[t.first]; k++)
+            if (can_stand(t.second[k]))
+                touched[t.first] = 1;
     for (uint64_t e : entries)
         if (!entry_survivable(e)) {
             ZARNO z;
