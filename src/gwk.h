@@ -139,6 +139,9 @@ int  read_map(void);                    // maptmp from "gwk.dat#map"; 0 or -1
 #define TITLE_W  320
 #define TITLE_H  256
 int  lbm_check(const unsigned char *data, long size, int min_w, int min_h);
+// The samples' WAV bytes likewise (src/frontend/wav_check.cpp): 0 for RIFF WAVE with PCM "fmt "
+// (1 or 2 channels, 8 or 16 bits) before a "data" chunk that lies within the bytes.
+int  wav_check(const unsigned char *data, long size);
 
 // Text and message box (src/frontend/text.cpp).
 int  teksti(BITMAP *bitmap, const char *text, int x, int y);

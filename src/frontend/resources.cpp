@@ -61,8 +61,26 @@ void build_palette(void)
         pal[49 + i] = PLAYER_COLOURS[i];
 }
 
-// The largest object a sheet may be; a bigger one is refused before it is read whole.
-#define SHEET_MAX_BYTES (4L << 20)
+// The largest sheet or sample; a bigger object is refused before it is read whole.
+#define OBJECT_MAX_BYTES (4L << 20)
+
+// The bytes of one object of the datafile, in a buffer the caller frees; nullptr when it
+// does not open, is empty or is larger than OBJECT_MAX_BYTES.
+static unsigned char *read_object(const char *path, long *size)
+{
+    PACKFILE *in = pack_fopen(path, "r");
+    if (!in)
+        return nullptr;
+    unsigned char *data = (unsigned char *)malloc(OBJECT_MAX_BYTES + 1);
+    long n = data ? pack_fread(data, OBJECT_MAX_BYTES + 1, in) : -1;
+    pack_fclose(in);
+    if (n <= 0 || n > OBJECT_MAX_BYTES) {
+        free(data);
+        return nullptr;
+    }
+    *size = n;
+    return data;
+}
 
 // Allegro's load_lbm trusts the header it finds (an odd width overruns its row buffer),
 // so the object's bytes are checked first and a bad sheet is refused like a missing one.
@@ -70,15 +88,9 @@ static BITMAP *load_picture(const char *object, RGB *p, int min_w, int min_h)
 {
     char path[64];
     snprintf(path, sizeof path, DATAFILE_NAME "#%s", object);
-    PACKFILE *in = pack_fopen(path, "r");
-    if (!in) {
-        missing(object);
-        return nullptr;
-    }
-    unsigned char *data = (unsigned char *)malloc(SHEET_MAX_BYTES + 1);
-    long n = data ? pack_fread(data, SHEET_MAX_BYTES + 1, in) : -1;
-    pack_fclose(in);
-    bool good = n > 0 && n <= SHEET_MAX_BYTES && lbm_check(data, n, min_w, min_h) == 0;
+    long n = 0;
+    unsigned char *data = read_object(path, &n);
+    bool good = data && lbm_check(data, n, min_w, min_h) == 0;
     free(data);
     BITMAP *b = good ? load_lbm(path, p) : nullptr;
     if (!b || bitmap_color_depth(b) != 8) {
@@ -88,6 +100,21 @@ static BITMAP *load_picture(const char *object, RGB *p, int min_w, int min_h)
         return nullptr;
     }
     return b;
+}
+
+// Allegro's load_wav allocates the length its header gives, so the header is checked first.
+static SAMPLE *load_effect(const char *object)
+{
+    char path[64];
+    snprintf(path, sizeof path, DATAFILE_NAME "#%s", object);
+    long n = 0;
+    unsigned char *data = read_object(path, &n);
+    bool good = data && wav_check(data, n) == 0;
+    free(data);
+    SAMPLE *s = good ? load_wav(path) : nullptr;
+    if (!s)
+        missing(object);
+    return s;
 }
 
 int read_map(void)
@@ -104,12 +131,12 @@ int read_map(void)
 static int load_sounds(void)
 {
     install_mod(4);
-    die = load_wav(DATAFILE_NAME "#die");
-    collect = load_wav(DATAFILE_NAME "#collect");
-    if (!die || !collect) {
-        missing(!die ? "die" : "collect");
+    die = load_effect("die");
+    if (!die)
         return -1;
-    }
+    collect = load_effect("collect");
+    if (!collect)
+        return -1;
     PACKFILE *m = pack_fopen(DATAFILE_NAME "#module", "r");
     if (!m) {
         missing("module");

@@ -186,6 +186,7 @@ TEST_F(StartupTest, ABadOrMissingObjectIsNamedAndStopsTheStartUp)
         { "map",     Bytes(),             true },
         { "die",     Bytes(),             true },
         { "collect", Bytes(300, 0x11),    false },
+        { "die",     Bytes(),             false },
     };
     for (const auto &c : cases) {
         write_dat_with(c.object, c.data, c.leave_out);
