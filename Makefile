@@ -2,11 +2,11 @@
 # Every target first installs the Debian packages that are missing.
 
 PACKAGES := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libgtest-dev \
-            xvfb xauth xdotool x11-utils imagemagick desktop-file-utils appstream
+            xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build play test test-unit test-asan soak clean
+.PHONY: all deps build play test test-unit asan-build test-asan soak fuzz fuzz-short fuzz-build clean
 
 all: build
 
@@ -28,13 +28,15 @@ play: build
 	cd build && ./grommelwick
 
 # All tests of the normal build, then the unit tests, the golden replays and the
-# 1,000,000-frame soak again under ASan and UBSan.
-test: build test-asan
+# 1,000,000-frame soak again under ASan and UBSan, and a short run of every fuzz target.
+test: build test-asan fuzz-short
 	ctest --test-dir build -LE soak -j $(JOBS) --output-on-failure
 
-test-asan: deps
+asan-build: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGWK_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
+
+test-asan: asan-build
 	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -L 'unit|replay|soak' -j $(JOBS) --output-on-failure
 
@@ -42,11 +44,24 @@ test-asan: deps
 # SOAK_RUNS runs side by side.
 SOAK_FRAMES ?= 2500000
 SOAK_RUNS   ?= 4
-soak: test-asan
+soak: asan-build
 	cd build-asan && pids=""; for s in $$(seq 101 $$((100 + $(SOAK_RUNS)))); do \
 	  ASAN_OPTIONS=detect_leaks=0 ./gwkreplay --dat gwk.dat --random $$s --length $(SOAK_FRAMES) & \
 	  pids="$$pids $$!"; \
 	done; fail=0; for p in $$pids; do wait $$p || fail=1; done; exit $$fail
 
+# The libFuzzer targets of tests/fuzz, built with clang in build-fuzz/; `make fuzz` runs
+# each for FUZZ_SECONDS and prints executions and findings (saved in build-fuzz/findings/).
+FUZZ_SECONDS ?= 300
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGWK_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	bash tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+fuzz-short: fuzz-build
+	bash tests/fuzz/run.sh build-fuzz 10
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,64 @@
+// Fuzz target: the hall of fame from arbitrary hiscore.dat bytes, with a result, a typed name and scrolling.
+#include "fuzz.h"
+
+static Input *keys;
+static int frames;
+
+// Name entry presses and held scroll keys come from the input; when it runs out, Enter, then ESC.
+static void hall_tick(void)
+{
+    frames++;
+    if (!keypressed()) {
+        int sc = keys->left() ? keys->byte() % KEY_MAX : KEY_ENTER;
+        int ch = keys->byte();
+        simulate_keypress(sc << 8 | ch);
+    }
+    int held = keys->byte();
+    key[KEY_UP] = held & 1 ? -1 : 0;
+    key[KEY_DOWN] = held & 2 ? -1 : 0;
+    key[KEY_ESC] = (held & 4) || keys->left() == 0 || frames > 400 ? -1 : 0;
+}
+
+// input: flags, items, rooms, time (4 bytes each), the file's length (2), the file's
+// bytes, then keys. Flag 1: the bytes are the file itself, else the table packed under
+// the password; flag 2: a game's result goes in first (hiscore(1)), else the table is shown.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzz_setup(true);
+    Input in(data, size);
+    int flags = in.byte();
+    int32_t numbers[3];
+    for (int32_t &v : numbers)
+        v = (int32_t)((uint32_t)in.word() | (uint32_t)in.word() << 16);
+    size_t len = (size_t)in.word(), got;
+    const uint8_t *file = in.take(len, got);
+    if (flags & 1) {
+        write_plain("hiscore.dat", file, got);
+    } else {
+        use_hiscore_password();
+        PACKFILE *p = pack_fopen("hiscore.dat", "wp");
+        if (!p)
+            abort();
+        if (got)
+            pack_fwrite(file, (long)got, p);
+        pack_fclose(p);
+        use_dat_password();
+    }
+    zarno.items = numbers[0];
+    zarno.rooms = numbers[1];
+    zarno.time = numbers[2];
+    keys = &in;
+    frames = 0;
+    for (int i = 0; i < KEY_MAX; i++)
+        key[i] = 0;
+    clear_keybuf();
+    tick_hook = hall_tick;
+    hiscore(flags & 2 ? 1 : 0);
+    tick_hook = fuzz_tick;
+    // the password of the datafile is current again, whatever the file held
+    PACKFILE *dat = pack_fopen(DATAFILE_NAME "#readme", "r");
+    if (!dat)
+        abort();
+    pack_fclose(dat);
+    return 0;
+}
