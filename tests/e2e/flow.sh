@@ -1,0 +1,169 @@
+#!/bin/bash
+# The whole flow in the real program under Xvfb, its screens compared with the frames gwkreplay
+# renders for the same keys: menu, H, I, a game with F12 and ESC, the "Game Over" box, the name
+# entry, hiscore.dat written and shown again by H, X with status 0.
+set -u
+. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
+TMP=$(mktemp -d)
+GAME_PID= XVFB_PID=
+trap stop_started EXIT
+
+tap() {
+    xdotool keydown "$1"
+    sleep "${2:-0.1}"
+    xdotool keyup "$1"
+}
+
+le16() { od -An -tu2 -j"$2" -N2 "$1" | tr -d ' '; }
+byte_at() { od -An -tu1 -j"$2" -N1 "$1" | tr -d ' '; }
+
+shot() {
+    import -window "$WIN" "$TMP/$1.png" || fail "no screenshot $1"
+}
+
+# same NAME MAX [CROP]: the screenshot NAME and the replay's frame NAME differ in at most MAX
+# pixels (colours within 5%: the display widens the 0..63 palette in its own way)
+same() {
+    local a="$TMP/$1.png" b="$TMP/ref/$1.png" n
+    if [ -n "${3:-}" ]; then
+        convert "$a" -crop "$3" +repage "$TMP/$1_crop.png"
+        convert "$b" -crop "$3" +repage "$TMP/$1_refcrop.png"
+        a="$TMP/$1_crop.png" b="$TMP/$1_refcrop.png"
+    fi
+    n=$(compare -metric AE -fuzz 5% "$a" "$b" null: 2>&1)
+    n=${n%% *}
+    [ "$n" -le "$2" ] 2>/dev/null || fail "$1: the screen and the replay's frame differ in $n pixels (at most $2 allowed)"
+    echo "ok: $1 matches the replay's frame ($n pixels differ)"
+}
+
+# The replay's frames for the same keys; the frame counts are generous, the screens wait.
+mkdir "$TMP/ref"
+cat >"$TMP/flow.replay" <<'EOF'
+10
+snap menu
+1 H
+5
+snap hall_blank
+1 ESC
+5
+1 I
+5
+snap info
+1 ESC
+5
+1 SPACE
+30
+1 ESC
+20
+snap gameover
+150
+type tester
+3
+snap entry
+press ENTER
+5
+1 ESC
+5
+1 X
+EOF
+"$BUILD_DIR/gwkreplay" --dat "$BUILD_DIR/gwk.dat" --frames "$TMP/ref" "$TMP/flow.replay" >"$TMP/ref.log" \
+    || { cat "$TMP/ref.log"; fail "gwkreplay"; }
+
+start_xvfb 640x480 || fail "Xvfb"
+mkdir "$TMP/run"
+ln -s "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
+printf '\001' >"$TMP/run/sound.cfg"
+(cd "$TMP/run" && exec "$BUILD_DIR/grommelwick") </dev/null >"$TMP/game.log" 2>&1 &
+GAME_PID=$!
+WIN=$(wait_window GROMMELWICK) || { cat "$TMP/game.log"; fail "no window"; }
+for _ in $(seq 50); do
+    xdotool windowfocus "$WIN" 2>/dev/null && break
+    sleep 0.1
+done
+[ "$(window_size "$WIN")" = 320x200 ] || fail "the window is $(window_size "$WIN"), not 320x200"
+sleep 1
+
+# the menu: only the dropping "SPACE" may differ
+shot menu
+same menu 200
+
+tap h
+sleep 0.5
+shot hall_blank
+same hall_blank 10
+tap Escape
+sleep 0.3
+
+tap i
+sleep 0.5
+shot info
+same info 10
+tap Escape
+sleep 0.3
+
+# SPACE starts a game; a key pressed before the program reads its keyboard is lost
+for _ in $(seq 10); do
+    tap space
+    sleep 0.3
+    rm -f "$TMP/run/snapshot.bmp"
+    tap F12 0.05
+    sleep 0.3
+    [ -s "$TMP/run/snapshot.bmp" ] && break
+done
+SNAP="$TMP/run/snapshot.bmp"
+[ -s "$SNAP" ] || fail "no game: F12 wrote no snapshot.bmp"
+[ "$(head -c 2 "$SNAP")" = BM ] && [ "$(le16 "$SNAP" 28)" = 8 ] || fail "snapshot.bmp is not an 8-bit BMP"
+# the palette follows the 54-byte header as blue, green, red, 0: entries 49..51 hold the fixed colours
+for e in "49 24 24 24" "50 63 38 32" "51 36 16 8"; do
+    set -- $e
+    got="$(byte_at "$SNAP" $((54 + 4 * $1 + 2))) $(byte_at "$SNAP" $((54 + 4 * $1 + 1))) $(byte_at "$SNAP" $((54 + 4 * $1)))"
+    want="$(($2 * 255 / 63)) $(($3 * 255 / 63)) $(($4 * 255 / 63))"
+    for k in 1 2 3; do
+        g=$(echo "$got" | cut -d' ' -f$k) w=$(echo "$want" | cut -d' ' -f$k)
+        [ $((g - w)) -le 4 ] && [ $((w - g)) -le 4 ] || fail "snapshot palette entry $1 is ($got), not about ($want)"
+    done
+done
+echo "ok: SPACE starts a game; F12 writes an 8-bit BMP with the main palette"
+
+# ESC: the box over the last frame, then the name entry for the first place
+tap Escape
+sleep 0.5
+shot gameover
+same gameover 10 61x21+130+90
+sleep 2.5
+xdotool type --delay 150 tester
+sleep 0.5
+shot entry
+same entry 10
+xdotool key Return
+sleep 0.5
+[ -s "$TMP/run/hiscore.dat" ] || fail "no hiscore.dat after the name entry"
+[ ! -e "$TMP/run/hiscore.dat.new" ] || fail "the save left hiscore.dat.new behind"
+grep -q tester "$TMP/run/hiscore.dat" && fail "hiscore.dat holds the name in the clear"
+tap Escape
+sleep 0.3
+echo "ok: ESC shows the Game Over box, the name is entered and hiscore.dat written"
+
+# H shows the table read back from the file, as the replay shows it from the same file
+tap h
+sleep 0.5
+shot hall_saved
+mkdir "$TMP/again"
+cp "$TMP/run/hiscore.dat" "$TMP/again/"
+printf '5\n1 H\n5\nsnap hall_saved\n1 ESC\n5\n1 X\n' >"$TMP/again.replay"
+"$BUILD_DIR/gwkreplay" --dat "$BUILD_DIR/gwk.dat" --dir "$TMP/again" --frames "$TMP/ref" "$TMP/again.replay" \
+    >/dev/null || fail "gwkreplay on the saved table"
+same hall_saved 10
+n=$(compare -metric AE "$TMP/ref/hall_saved.png" "$TMP/ref/hall_blank.png" null: 2>&1)
+[ "${n%% *}" -gt 0 ] || fail "the saved table looks blank"
+tap Escape
+sleep 0.3
+
+# X ends the program with status 0
+tap x
+wait_exit "$GAME_PID" 10 || fail "X did not end the program"
+wait "$GAME_PID"
+STATUS=$?
+GAME_PID=
+[ "$STATUS" = 0 ] || { cat "$TMP/game.log"; fail "status $STATUS after X"; }
+echo "ok: X ends the program with status 0"
