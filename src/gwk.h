@@ -46,9 +46,9 @@ extern PALETTE shown_pal;                 // the palette as last set on the disp
 extern void (*tick_hook)(void);           // tests: called instead of waiting for the clock
 extern void (*present_hook)(void);        // tests: called instead of showing the frame
 extern long frames_shown;                 // number of wait_tick calls so far
+
 // Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.
 void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again
-int  display_fullscreen(void);            // 1 while full screen
 void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in w x h, centred
 
 // The desktop (src/platform/desktop.cpp): Alt+Enter, the window manager, the focus.
@@ -58,7 +58,7 @@ void desktop_poll(void);                  // each tick: a pending Alt+Enter, the
 int  fullscreen_requested(void);          // 1 once after each Alt+Enter (kept out of the key buffer)
 void focus_changed(int in);               // the window got (1) or lost (0) the focus
 void set_wm_fullscreen(int on);           // the window manager's full-screen state
-int  window_has_focus(void);
+int  window_has_focus(void);              // 1 while the window has the keyboard
 void take_focus(void);                    // the keyboard to the window, once it is mapped
 
 // Calendar clock in whole seconds (src/platform/clock.cpp).

@@ -107,11 +107,6 @@ static int open_fullscreen(void)
     return 0;
 }
 
-int display_fullscreen(void)
-{
-    return fullscreen;
-}
-
 // A mode set clears the screen and the colours: the palette is set again and the frame shown again.
 void display_toggle_fullscreen(void)
 {
