@@ -1,7 +1,7 @@
 // The block and sprite sheets as built into gwk.dat: layout, drawn tiles and frames, items, animation, palette.
 #include "headless.h"
+#include <algorithm>
 #include <string.h>
-#include <vector>
 
 namespace {
 
@@ -38,7 +38,6 @@ bool is_item(int v)
     return (v >= 44 && v <= 49) || (v >= 75 && v <= 78) || (v >= 89 && v <= 92) || v == 116;
 }
 
-// Tile of cell value v at shade offset s (0 or 32), as the room drawing reads it.
 struct TilePixels {
     int px[8][8];
 };
@@ -52,6 +51,7 @@ TilePixels tile_at(BITMAP *b, int x0, int y0)
     return t;
 }
 
+// The tile of cell value v at shade offset 0 or 32, as the room drawing reads it.
 TilePixels tile_of(int v, int shade)
 {
     int t = v - 1;
