@@ -63,7 +63,9 @@ protected:
 
 TEST_F(Module, IsAFourChannelProTrackerTuneOfNinetySecondsAtLeast)
 {
-    EXPECT_STREQ(openmpt_module_get_metadata(m, "type"), "mod");
+    const char *type = openmpt_module_get_metadata(m, "type");
+    EXPECT_STREQ(type, "mod");
+    openmpt_free_string(type);
     EXPECT_EQ(openmpt_module_get_num_channels(m), 4);
     EXPECT_GE(openmpt_module_get_duration_seconds(m), 90.0);
     EXPECT_EQ(openmpt_module_get_num_subsongs(m), 1) << "every pattern belongs to the one tune";

@@ -58,8 +58,10 @@ int main(int argc, char **argv)
     fwrite("WAVEfmt ", 1, 8, fp); put(fp, 16, 4); put(fp, 1, 2); put(fp, 2, 2);
     put(fp, RATE, 4); put(fp, RATE * 4, 4); put(fp, 4, 2); put(fp, 16, 2);
     fwrite("data", 1, 4, fp); put(fp, frames * 4, 4);
+    const char *name = openmpt_module_get_metadata(m, "title");
     printf("%s: \"%s\", %d channels, %.1f s before it loops\n", dat.c_str(),
-           openmpt_module_get_metadata(m, "title"), openmpt_module_get_num_channels(m), length);
+           name, openmpt_module_get_num_channels(m), length);
+    openmpt_free_string(name);
     printf("  second   peak dBFS   rms dBFS\n");
     std::vector<int16_t> pcm(RATE * 2);
     timespec t0, t1;
