@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unordered_map>
 #include <unordered_set>
@@ -307,8 +308,23 @@ WorldReport check_world(const unsigned char *world)
             unpack(e, z);
             add_spot(rep.death_loops, z.room, z.x, z.y);
         }
-    for (int r = 0; r < ROOM_COUNT; r++)
+    for (int r = 0; r < ROOM_COUNT; r++) {
         rep.entries[r] = (int)entry_points[r].size();
+        // a nasty placed within a sprite's width of where he comes in meets him at once, and
+        // again after every death there
+        for (const auto &e : entry_points[r]) {
+            bool near = false;
+            for (int i = 0; i < ROOM_COLS * (ROOM_ROWS - 1) && !near; i++)
+                if (is_start_cell(world[r * ROOM_SIZE + i])) {
+                    int nx = 8 * (i % ROOM_COLS), ny = 8 * (i / ROOM_COLS) - 4;
+                    near = abs(nx - (e.first - 8)) < 32 && abs(ny - (e.second - 20)) < 32;
+                }
+            if (near) {
+                add_spot(rep.crowded_entries, r, e.first, e.second);
+                break;
+            }
+        }
+    }
     for (int i = 0; i < MAP_SIZE; i++)
         if (is_item[i]) {
             if (touched[i])
@@ -342,6 +358,8 @@ void print_report(const WorldReport &rep, FILE *out)
         fprintf(out, "CLAMP room %d entered at (%d, %d) across the world's edge\n", s.room, s.x, s.y);
     for (const std::string &s : rep.nasty_faults)
         fprintf(out, "NASTIES %s\n", s.c_str());
+    for (const WorldSpot &s : rep.crowded_entries)
+        fprintf(out, "note: room %d entered at (%d, %d) right beside a nasty's start\n", s.room, s.x, s.y);
     for (const WorldSpot &s : rep.wraps)
         fprintf(out, "note: room %d entered at (%d, %d) from the neighbouring grid row\n", s.room, s.x, s.y);
     int items_reached = 0;

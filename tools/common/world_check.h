@@ -26,6 +26,7 @@ struct WorldReport {
     std::vector<WorldSpot> clamps;            // exits off the world's edge
     std::vector<WorldSpot> wraps;             // east/west exits into the next grid row (allowed)
     std::vector<std::string> nasty_faults;    // too many starts, a start in row 24
+    std::vector<WorldSpot> crowded_entries;   // entries a nasty starts next to (a note, not a fault)
     long states = 0;                          // player states explored
     // nothing wrong: 160 items all touched, every room reached, no death loop or clamp
     bool clear(void) const;
