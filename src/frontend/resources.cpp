@@ -130,7 +130,7 @@ int read_map(void)
 
 static int load_sounds(void)
 {
-    install_mod(4);
+    int player = install_mod(4);
     die = load_effect("die");
     if (!die)
         return -1;
@@ -143,7 +143,10 @@ static int load_sounds(void)
         return -1;
     }
     pack_fclose(m);
-    module = load_mod(DATAFILE_NAME "#module");
+    // with no player nothing can sound: the module is not decoded, which keeps its megabyte
+    // and the player's code out of memory
+    if (player == 0)
+        module = load_mod(DATAFILE_NAME "#module");
     return 0;
 }
 
