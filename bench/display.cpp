@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static std::vector<double> present_us, tick_us;
+static std::vector<double> present_us, call_us, tick_us;
 
 // Until XSync returns the server has taken the frame: the X11 update is counted whole.
 static void timed_present(void)
@@ -17,8 +17,10 @@ static void timed_present(void)
     present_hook = nullptr;
     double t = now_us();
     present();
+    double t1 = now_us();
     XSync(_xwin.display, False);
     present_us.push_back(now_us() - t);
+    call_us.push_back(t1 - t);
     present_hook = self;
 }
 
@@ -67,14 +69,15 @@ int main(int argc, char **argv)
     if (load_resources() != 0)
         return 1;
     busy_room b = busiest_room();
-    printf("room=%d\nwindow=%dx%d\ndepth=%d\n", b.room, SCREEN_W, SCREEN_H, bitmap_color_depth(screen));
+    printf("room=%d\nwindow=%dx%d\ndepth=%d\ntruecolour=%d\nx11_shm=%d\n", b.room, SCREEN_W, SCREEN_H,
+           bitmap_color_depth(screen), truecolour_active(), _xwin.use_shm);
     if (strcmp(argv[1], "present") == 0) {
         tick_hook = no_wait;
         present_hook = timed_present;
         play_replay(b.room, n, nullptr);
         present_hook = nullptr;
-        printf("present_us_median=%.1f\npresent_us_p99=%.1f\n", percentile(present_us, 50),
-               percentile(present_us, 99));
+        printf("present_us_median=%.1f\npresent_us_p99=%.1f\npresent_call_us_median=%.1f\n",
+               percentile(present_us, 50), percentile(present_us, 99), percentile(call_us, 50));
         printf("palette_change_us_median=%.1f\n", palette_change_us(200));
     } else {
         tick_hook = timed_wait;

@@ -47,6 +47,16 @@ extern void (*tick_hook)(void);           // tests: called instead of waiting fo
 extern void (*present_hook)(void);        // tests: called instead of showing the frame
 extern long frames_shown;                 // number of wait_tick calls so far
 
+// The true-colour present (src/platform/truecolour.cpp): the frame scaled and put through our
+// own palette in one pass. A change of colours alone shows the last frame again at the next tick.
+int  attach_truecolour(BITMAP *target, const RGB *p);   // after a mode set: 0, or -1 (the 8-bit screen serves)
+void detach_truecolour(void);
+int  truecolour_active(void);
+void truecolour_colours(int from, int to);              // entries from..to of p changed
+void present_truecolour(BITMAP *frame, int x, int y, int scale);
+void refresh_truecolour(void);                          // each tick
+extern long truecolour_shows;                           // frames written to the target so far
+
 // Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.
 void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again
 void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in w x h, centred

@@ -23,6 +23,7 @@ int display_open(void)
 
 void display_close(void)
 {
+    detach_truecolour();
     if (screen)
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
 }
@@ -35,6 +36,10 @@ void present(void)
     }
     if (!screen || !bmp)
         return;
+    if (truecolour_active()) {
+        present_truecolour(bmp, frame_x, frame_y, scale);
+        return;
+    }
     if (scale == 1)
         blit(bmp, screen, 0, 0, frame_x, frame_y, SCREEN_W_PX, SCREEN_H_PX);
     else
@@ -46,14 +51,18 @@ void set_pal(const RGB *p)
 {
     for (int i = 0; i < PAL_SIZE; i++)
         shown_pal[i] = p[i];
-    if (screen)
+    if (truecolour_active())
+        truecolour_colours(0, PAL_SIZE - 1);
+    else if (screen)
         set_palette_range(shown_pal, 0, PAL_SIZE - 1, FALSE);
 }
 
 void set_pal_color(int index, const RGB *c)
 {
     shown_pal[index] = *c;
-    if (screen)
+    if (truecolour_active())
+        truecolour_colours(index, index);
+    else if (screen)
         set_color(index, c);
 }
 
@@ -90,6 +99,7 @@ static int open_window(void)
             return -1;
         s--;
     }
+    attach_truecolour(screen, shown_pal);
     scale = s;
     frame_x = frame_y = 0;
     return 0;
@@ -103,6 +113,7 @@ static int open_fullscreen(void)
     desktop_size(&dw, &dh);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, dw, dh, 0, 0) != 0)
         return -1;
+    attach_truecolour(screen, shown_pal);
     fit_frame(dw, dh, &scale, &frame_x, &frame_y);
     return 0;
 }

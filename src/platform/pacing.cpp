@@ -27,6 +27,7 @@ void wait_tick(void)
 {
     frames_shown++;
     desktop_poll();
+    refresh_truecolour();
     if (tick_hook) {
         tick_hook();
         return;

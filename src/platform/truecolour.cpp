@@ -1,0 +1,328 @@
+// The true-colour present: the 8-bit frame scaled and put through our own palette in one pass.
+#include "gwk.h"
+#include <xalleg.h>
+#include <string.h>
+
+// Where the frames are written: nowhere (the library serves), a memory bitmap of 15, 16 or 32
+// bits (tests), or the X server's image of the window. The X11 driver keeps an 8-bit screen
+// for us in that image and converts every change into it, the whole window at every change of
+// colour; writing the image ourselves leaves the 8-bit screen aside, and memory with it.
+enum { NONE, MEMORY, XIMAGE };
+
+static int mode = NONE;
+static BITMAP *target = nullptr;      // the screen, or a memory bitmap
+static int depth = 0;                 // bits per pixel written: 16 or 32
+static uint32_t colour[PAL_SIZE];     // each palette entry as a pixel of the target
+static const RGB *palette = nullptr;  // the entries the colours come from (shown_pal)
+
+// The frame the target shows and where. Only what differs from it is written again: a frame
+// of play changes a few sprites and tiles, and a change of colours only the pixels of those
+// colours.
+static BITMAP *last = nullptr;
+static int last_x, last_y, last_scale;
+static bool shown = false;            // `last` is on the target
+static bool whole = true;             // the target holds nothing of it: write every pixel
+static bool recoloured[PAL_SIZE];     // entries whose colour changed since it was written
+static int recolour_count = 0;
+
+long truecolour_shows = 0;
+
+// The 0..63 components spread over 0..255 as the library's 8-bit window spreads them, so the
+// picture is the same to the last bit.
+static int spread(int c)
+{
+    return (c << 2) | (c >> 4);
+}
+
+// The image's pixel format, from its colour masks: a component of 8 bits is shifted into
+// place, a narrower one loses its low bits.
+struct channel {
+    int shift, bits;
+};
+static channel red, green, blue;
+
+static channel from_mask(unsigned long m)
+{
+    channel c = { 0, 0 };
+    while (m && !(m & 1)) {
+        m >>= 1;
+        c.shift++;
+    }
+    while (m & 1) {
+        m >>= 1;
+        c.bits++;
+    }
+    return c;
+}
+
+static uint32_t place(int v, channel c)
+{
+    return c.bits >= 8 ? (uint32_t)v << (c.shift + c.bits - 8) : (uint32_t)(v >> (8 - c.bits)) << c.shift;
+}
+
+static uint32_t pixel(const RGB &c)
+{
+    int r = spread(c.r & 63), g = spread(c.g & 63), b = spread(c.b & 63);
+    if (mode == MEMORY)
+        return (uint32_t)makecol_depth(bitmap_color_depth(target), r, g, b);
+    return place(r, red) | place(g, green) | place(b, blue);
+}
+
+void detach_truecolour(void)
+{
+    target = nullptr;
+    mode = NONE;
+    shown = false;
+}
+
+// Serves `t`: a memory bitmap of 15, 16 or 32 bits, or the screen when it is the X11
+// driver's 8-bit screen on a true-colour window of 16 or 32 bits a pixel. 0, or -1 when
+// the library's own path must serve.
+int attach_truecolour(BITMAP *t, const RGB *p)
+{
+    detach_truecolour();
+    if (!t)
+        return -1;
+    if (!last && !(last = create_bitmap_ex(8, SCREEN_W_PX, SCREEN_H_PX)))
+        return -1;
+    if (is_memory_bitmap(t)) {
+        int d = bitmap_color_depth(t);
+        if (d != 15 && d != 16 && d != 32)
+            return -1;
+        depth = d == 32 ? 32 : 16;
+        mode = MEMORY;
+    } else if (t == screen && bitmap_color_depth(t) == 8 && _xwin.display && _xwin.ximage && _xwin.buffer_line
+               && !_xwin.matching_formats && _xwin.visual_is_truecolor
+               && (_xwin.ximage->bits_per_pixel == 16 || _xwin.ximage->bits_per_pixel == 32)
+               && _xwin.buffer_line[0] == (unsigned char *)_xwin.ximage->data) {
+        depth = _xwin.ximage->bits_per_pixel;
+        red = from_mask(_xwin.ximage->red_mask);
+        green = from_mask(_xwin.ximage->green_mask);
+        blue = from_mask(_xwin.ximage->blue_mask);
+        mode = XIMAGE;
+    } else {
+        return -1;
+    }
+    target = t;
+    palette = p;
+    for (int i = 0; i < PAL_SIZE; i++)
+        colour[i] = pixel(p[i]);
+    whole = true;
+    return 0;
+}
+
+int truecolour_active(void)
+{
+    return mode != NONE;
+}
+
+// Entries from..to of the palette changed: the frame on the target shows them at the next
+// present, or at the next tick when no frame comes.
+void truecolour_colours(int from, int to)
+{
+    if (mode == NONE)
+        return;
+    for (int i = from; i <= to; i++) {
+        uint32_t c = pixel(palette[i]);
+        if (c == colour[i])
+            continue;
+        colour[i] = c;
+        if (!recoloured[i]) {
+            recoloured[i] = true;
+            recolour_count++;
+        }
+    }
+}
+
+static unsigned char *row(int y)
+{
+    return mode == XIMAGE ? _xwin.buffer_line[y] : target->line[y];
+}
+
+// Source pixels x0..x1 - 1 of row y of `last`, each as an s x s square.
+template <typename P>
+static void write_span(int y, int x0, int x1)
+{
+    int s = last_scale, top = last_y + y * s;
+    const unsigned char *src = last->line[y];
+    P *first = (P *)row(top) + last_x + x0 * s;
+    P *d = first;
+    switch (s) {
+    case 1:
+        for (int x = x0; x < x1; x++)
+            *d++ = (P)colour[src[x]];
+        break;
+    case 2:
+        for (int x = x0; x < x1; x++, d += 2)
+            d[0] = d[1] = (P)colour[src[x]];
+        break;
+    case 3:
+        for (int x = x0; x < x1; x++, d += 3)
+            d[0] = d[1] = d[2] = (P)colour[src[x]];
+        break;
+    default:
+        for (int x = x0; x < x1; x++) {
+            P c = (P)colour[src[x]];
+            for (int k = 0; k < s; k++)
+                *d++ = c;
+        }
+    }
+    for (int k = 1; k < s; k++)
+        memcpy((P *)row(top + k) + last_x + x0 * s, first, (size_t)(x1 - x0) * s * sizeof(P));
+}
+
+// The first and one past the last byte in which two rows differ; both 0 when none does.
+static void differing(const unsigned char *a, const unsigned char *b, int *x0, int *x1)
+{
+    int lo = 0, hi = SCREEN_W_PX;
+    while (lo < hi && a[lo] == b[lo])
+        lo++;
+    while (hi > lo && a[hi - 1] == b[hi - 1])
+        hi--;
+    *x0 = lo;
+    *x1 = hi;
+}
+
+// Whether row r shows one of the entries whose colour changed; a flash changes one to three
+// entries, looked for with memchr.
+static int few[4], few_count;
+
+static bool has_recoloured(const unsigned char *r)
+{
+    if (few_count > 0) {
+        for (int k = 0; k < few_count; k++)
+            if (memchr(r, few[k], SCREEN_W_PX))
+                return true;
+        return false;
+    }
+    for (int i = 0; i < SCREEN_W_PX; i++)
+        if (recoloured[r[i]])
+            return true;
+    return false;
+}
+
+// Around a frame smaller than the target (full screen) the library's screen was cleared to
+// colour 0: those pixels show entry 0 of the palette as the frame's own do.
+template <typename P>
+static void write_border(void)
+{
+    int w = mode == XIMAGE ? _xwin.ximage->width : target->w;
+    int h = mode == XIMAGE ? _xwin.ximage->height : target->h;
+    int fw = SCREEN_W_PX * last_scale, fh = SCREEN_H_PX * last_scale;
+    P c = (P)colour[0];
+    for (int y = 0; y < h; y++) {
+        P *d = (P *)row(y);
+        bool inside = y >= last_y && y < last_y + fh;
+        for (int x = 0; x < w; x++)
+            if (!inside || x < last_x || x >= last_x + fw)
+                d[x] = c;
+    }
+}
+
+static bool has_border(void)
+{
+    int w = mode == XIMAGE ? _xwin.ximage->width : target->w;
+    int h = mode == XIMAGE ? _xwin.ximage->height : target->h;
+    return last_x > 0 || last_y > 0 || SCREEN_W_PX * last_scale < w || SCREEN_H_PX * last_scale < h;
+}
+
+// Brings the target to `frame` (nullptr: to `last` in the new colours) and hands the part
+// that changed to the window.
+static void show(BITMAP *frame)
+{
+    int s = last_scale;
+    int limit_w = mode == XIMAGE ? _xwin.ximage->width : target->w;
+    int limit_h = mode == XIMAGE ? _xwin.ximage->height : target->h;
+    if (last_x < 0 || last_y < 0 || last_x + SCREEN_W_PX * s > limit_w || last_y + SCREEN_H_PX * s > limit_h)
+        return;
+    few_count = 0;
+    if (recolour_count <= 4)
+        for (int i = 0; i < PAL_SIZE; i++)
+            if (recoloured[i])
+                few[few_count++] = i;
+    if (mode == XIMAGE)
+        XLOCK();
+    bool border = (whole || recoloured[0]) && has_border();
+    if (border) {
+        if (depth == 32)
+            write_border<uint32_t>();
+        else
+            write_border<uint16_t>();
+    }
+    int left = SCREEN_W_PX, right = 0, top = SCREEN_H_PX, bottom = 0;
+    for (int y = 0; y < SCREEN_H_PX; y++) {
+        int x0 = 0, x1 = SCREEN_W_PX;
+        if (!whole) {
+            x0 = x1 = 0;
+            if (frame)
+                differing(frame->line[y], last->line[y], &x0, &x1);
+            // a row whose pixels did not move may still show a colour that changed
+            if (recolour_count > 0 && x1 - x0 < SCREEN_W_PX && has_recoloured(frame ? frame->line[y] : last->line[y])) {
+                x0 = 0;
+                x1 = SCREEN_W_PX;
+            }
+        }
+        if (x0 >= x1)
+            continue;
+        if (frame)
+            memcpy(last->line[y] + x0, frame->line[y] + x0, x1 - x0);
+        if (depth == 32)
+            write_span<uint32_t>(y, x0, x1);
+        else
+            write_span<uint16_t>(y, x0, x1);
+        left = x0 < left ? x0 : left;
+        right = x1 > right ? x1 : right;
+        top = y < top ? y : top;
+        bottom = y + 1;
+    }
+    for (int i = 0; recolour_count > 0 && i < PAL_SIZE; i++)
+        if (recoloured[i]) {
+            recoloured[i] = false;
+            recolour_count--;
+        }
+    whole = false;
+    if (left < right || border) {
+        int x = last_x + left * s, y = last_y + top * s, w = (right - left) * s, h = (bottom - top) * s;
+        if (border) {
+            x = y = 0;
+            w = limit_w;
+            h = limit_h;
+        }
+        if (mode == XIMAGE) {
+#ifdef ALLEGRO_XWINDOWS_WITH_SHM
+            if (_xwin.use_shm)
+                XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h, False);
+            else
+#endif
+                XPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
+            XFlush(_xwin.display);
+        }
+        truecolour_shows++;
+    }
+    if (mode == XIMAGE)
+        XUNLOCK();
+}
+
+// Shows `frame` (320x200, 8 bits) at (x, y) of the target, each pixel a square of `s`.
+void present_truecolour(BITMAP *frame, int x, int y, int s)
+{
+    if (mode == NONE || !frame)
+        return;
+    s = s < 1 ? 1 : s;
+    if (!shown || x != last_x || y != last_y || s != last_scale)
+        whole = true;
+    last_x = x;
+    last_y = y;
+    last_scale = s;
+    shown = true;
+    show(frame);
+}
+
+// Called at every tick: after a change of colours with no frame shown since, the last frame
+// is shown again in the new colours, as a hardware palette would have shown it at once (the
+// death flash changes entries 49..51 over an unchanged frame).
+void refresh_truecolour(void)
+{
+    if (mode != NONE && shown && recolour_count > 0)
+        show(nullptr);
+}
