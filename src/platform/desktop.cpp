@@ -135,6 +135,13 @@ static void sleep_tick(void)
     nanosleep(&t, nullptr);
 }
 
+// Allegro passes on the focus events of the window and of its child alike; rather than trust
+// the last of them, the server is asked too, so a game never holds while it has the keyboard.
+static bool away(void)
+{
+    return focus_pauses && focus_away && !window_has_focus();
+}
+
 // Music the player silenced with M stays silent; music playing is held and goes on from there.
 static void pause_for_focus(void)
 {
@@ -143,7 +150,7 @@ static void pause_for_focus(void)
         pause_mod();
         paused_here = true;
     }
-    while (focus_pauses && focus_away)
+    while (away())
         sleep_tick();
     if (paused_here)
         resume_mod();
@@ -153,6 +160,6 @@ void desktop_poll(void)
 {
     if (fullscreen_requested())
         display_toggle_fullscreen();
-    if (focus_pauses && focus_away)
+    if (away())
         pause_for_focus();
 }

@@ -1,26 +1,23 @@
 # Shared by the desktop end-to-end scripts: a private Xvfb, waiting for windows, clean-up by process id.
 
-# start_xvfb WIDTHxHEIGHT: starts Xvfb on the first free display from a random start and exports DISPLAY.
+# start_xvfb WIDTHxHEIGHT: starts Xvfb on a display it picks itself and exports DISPLAY. The
+# server takes a free number atomically and tells it on a descriptor, so two scripts started
+# together can never end up talking to one server.
 start_xvfb() {
-    local n=$((200 + RANDOM % 500)) i
-    for i in $(seq 0 200); do
-        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-            Xvfb :$n -screen 0 "${1}x24" -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
-            XVFB_PID=$!
-            for i in $(seq 50); do
-                if [ -e /tmp/.X11-unix/X$n ] && DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then
-                    export DISPLAY=:$n
-                    return 0
-                fi
-                kill -0 "$XVFB_PID" 2>/dev/null || break
-                sleep 0.1
-            done
-            kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null
-            XVFB_PID=
+    local i n
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for i in $(seq 100); do
+        n=$(head -1 "$TMP/display" 2>/dev/null)
+        if [ -n "$n" ] && DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then
+            export DISPLAY=:$n
+            return 0
         fi
-        n=$((n + 1))
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
-    echo "no free X display" >&2
+    cat "$TMP/xvfb.log" >&2
+    echo "Xvfb did not start" >&2
     return 1
 }
 
