@@ -206,3 +206,22 @@ TEST(Checker, NastyStartsBeyondEightOrInRow24AreFaults)
     EXPECT_NE(rep.nasty_faults[0].find("row 24"), std::string::npos);
     EXPECT_NE(rep.nasty_faults[1].find("10 nasty starts"), std::string::npos);
 }
+
+// A nasty that walks in Zarno's own frames starts on the floor where he comes into room 52.
+TEST(Checker, ANastyAtAFloorEntryIsNotedAsAnAmbush)
+{
+    for (bool nasty : { true, false }) {
+        SCOPED_TRACE(nasty ? "nasty at the door" : "no nasty");
+        solid_sheets();
+        start_room();
+        for (int r = 11; r < 15; r++)
+            put(51, 39, r, EMPTY);
+        for (int c = 0; c < ROOM_COLS; c++)
+            put(52, c, 15, WALL);
+        if (nasty)
+            put(52, 1, 14, 50);         // type 11, drawn with its position as feet point
+        WorldReport rep = check_world(world);
+        EXPECT_TRUE(rep.reached[52]);
+        EXPECT_EQ(has_spot(rep.ambushes, 52), nasty);
+    }
+}

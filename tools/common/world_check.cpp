@@ -215,11 +215,37 @@ static void add_spot(std::vector<WorldSpot> &v, int room, int x, int y)
     v.push_back({ room, x, y });
 }
 
+// Whether the room's nasties, placed as he comes in, touch a player who stands at (x, y) for
+// the next second: the game's own placement, movement and touch test.
+static bool ambushed(int room, int x, int y)
+{
+    memset(&zarno, 0, sizeof zarno);
+    zarno.room = room;
+    zarno.x = x;
+    zarno.y = y;
+    zarno.dir = 1;
+    zarno.xoff = x % 8;
+    zarno_probe();
+    set_nastas();
+    int saved_tick = tick;
+    bool hit = false;
+    for (int f = 0; f < 70 && !hit; f++) {
+        tick = (tick + 1) & 15;
+        move_nastas();
+        hit = zarno.dead != 0;
+    }
+    tick = saved_tick;
+    return hit;
+}
+
 WorldReport check_world(const unsigned char *world)
 {
     WorldReport rep;
     g_world = world;
     memcpy(map, world, MAP_SIZE);
+    // the nasty step draws as it moves
+    if (!bmp)
+        bmp = create_bitmap_ex(8, SCREEN_W_PX, SCREEN_H_PX);
     init_frames();
     init_blockdat();
     re_vari();
@@ -324,6 +350,14 @@ WorldReport check_world(const unsigned char *world)
                 break;
             }
         }
+        for (const auto &e : entry_points[r]) {
+            int foot = world[r * ROOM_SIZE + (e.second / 8) * ROOM_COLS + e.first / 8];
+            bool standing = e.second % 8 == 0 && block[foot].background == 0;
+            if (standing && ambushed(r, e.first, e.second)) {
+                add_spot(rep.ambushes, r, e.first, e.second);
+                break;
+            }
+        }
     }
     for (int i = 0; i < MAP_SIZE; i++)
         if (is_item[i]) {
@@ -360,6 +394,9 @@ void print_report(const WorldReport &rep, FILE *out)
         fprintf(out, "NASTIES %s\n", s.c_str());
     for (const WorldSpot &s : rep.crowded_entries)
         fprintf(out, "note: room %d entered at (%d, %d) right beside a nasty's start\n", s.room, s.x, s.y);
+    for (const WorldSpot &s : rep.ambushes)
+        fprintf(out, "note: room %d entered at (%d, %d): a nasty reaches him there within a second\n", s.room,
+                s.x, s.y);
     for (const WorldSpot &s : rep.wraps)
         fprintf(out, "note: room %d entered at (%d, %d) from the neighbouring grid row\n", s.room, s.x, s.y);
     int items_reached = 0;
