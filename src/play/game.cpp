@@ -15,8 +15,6 @@ const RGB flash_colours[7] = {
     {   63,  63,  63, 0 },
 };
 
-static long start_time;
-
 static void advance_tick(void)
 {
     tick++;
@@ -79,14 +77,15 @@ static void show_frame(void)
 }
 
 // The calendar clock runs on through pauses, so paused time counts.
-static void stop_game(void)
+static void stop_game(long start_time)
 {
     zarno.time = (int)(clock_seconds() - start_time);
     stop_mod();
     focus_pauses = 0;
 }
 
-static void set_up(void)
+// Returns the start time, the calendar clock when the game begins.
+static long set_up(void)
 {
     memcpy(map, maptmp, MAP_SIZE);
     init_frames();
@@ -97,17 +96,17 @@ static void set_up(void)
     tick = 0;
     play_mod(module, 1);
     zarno.time = 0;
-    start_time = clock_seconds();
     focus_pauses = 1;   // from here to the end of the game, losing the window's focus pauses it
+    return clock_seconds();
 }
 
 // Returns 0 after ESC, 1 after game over or completion; the result stays in zarno.
 int game(void)
 {
-    set_up();
+    long start_time = set_up();
     for (;;) {
         if (key[KEY_ESC] != 0) {
-            stop_game();
+            stop_game(start_time);
             window("Game Over", 100);
             return 0;
         }
@@ -131,14 +130,14 @@ int game(void)
             zarno_die();
         // completion before game over: the last item and the last life in one frame completes
         if (zarno.items > ITEM_TOTAL - 1) {
-            stop_game();
+            stop_game(start_time);
             hinner();
             // the sequence leaves 192..255 as its grey ramp; the next game needs the real colours
             set_pal(pal);
             return 1;
         }
         if (zarno.lives < 0) {
-            stop_game();
+            stop_game(start_time);
             window("Game Over", 100);
             return 1;
         }

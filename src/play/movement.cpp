@@ -72,34 +72,23 @@ static void read_controls(void)
     }
 }
 
-// On a slope the controls move him diagonally and turn him in the same frame.
+// On a slope the controls move him diagonally and turn him in the same frame: ramp 2 rises to
+// the right, ramp 1 to the left.
 static void walk_ramp(void)
 {
-    switch (block[zarno.foot].ramp) {
-    case 2:     // rises to the right
-        if (zarno.right) {
-            zarno.dir = 1;
-            zarno.x++;
-            zarno.y--;
-        }
-        if (zarno.left) {
-            zarno.dir = 5;
-            zarno.x--;
-            zarno.y++;
-        }
-        break;
-    case 1:     // rises to the left
-        if (zarno.right) {
-            zarno.dir = 1;
-            zarno.x++;
-            zarno.y++;
-        }
-        if (zarno.left) {
-            zarno.dir = 5;
-            zarno.x--;
-            zarno.y--;
-        }
-        break;
+    int ramp = block[zarno.foot].ramp;
+    if (ramp != 1 && ramp != 2)
+        return;
+    int rise = ramp == 2 ? -1 : 1;   // the step in y of a pixel to the right
+    if (zarno.right) {
+        zarno.dir = 1;
+        zarno.x++;
+        zarno.y += rise;
+    }
+    if (zarno.left) {
+        zarno.dir = 5;
+        zarno.x--;
+        zarno.y -= rise;
     }
 }
 

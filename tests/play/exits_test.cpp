@@ -57,6 +57,42 @@ TEST_F(ExitsTest, EdgesLeadToTheNeighbouringRoomsAndClampAtTheWorldsEdges)
     }
 }
 
+// The exact edges, one frame's exit at a time: 4..315 and 17..198 stay in the room; a corner
+// exit changes the column and the row of the world grid at once.
+TEST_F(ExitsTest, EdgesAreExactAndACornerExitMovesBothWays)
+{
+    struct {
+        int x, y;
+        int to_room, to_x, to_y;
+        bool moved;        // the respawn point follows
+    } cases[] = {
+        //  x    y   to_room to_x to_y moved
+        {   4,  17,  51,       4,  17, false },
+        { 315, 198,  51,     315, 198, false },
+        { 316, 120,  52,       4, 120, true  },
+        {   3, 120,  50,     315, 120, true  },
+        { 100, 199,  61,     100,  17, true  },
+        { 100,  16,  41,     100, 198, true  },
+        { 316, 199,  62,       4,  17, true  },   // out at the bottom right corner
+        {   2, 199,  60,     315,  17, true  },   // bottom left
+        { 316,  15,  42,       4, 198, true  },   // top right
+    };
+    memset(map, 0, sizeof map);
+    for (const auto &c : cases) {
+        init_zarno();
+        zarno.x = c.x;
+        zarno.y = c.y;
+        zarno_exit();
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(zarno.room, c.to_room);
+        EXPECT_EQ(zarno.x, c.to_x);
+        EXPECT_EQ(zarno.y, c.to_y);
+        EXPECT_EQ(zarno.respawnx, c.moved ? c.to_x : 290);
+        EXPECT_EQ(zarno.respawny, c.moved ? c.to_y : 120);
+        EXPECT_EQ(zarno.rooms, 1);
+    }
+}
+
 TEST_F(ExitsTest, RoomsCountOnceAndEntryPlacesTheRoomsNasties)
 {
     row_of(51, 15, 0, 39, 1);

@@ -78,6 +78,42 @@ TEST_F(MovementTest, StraightJumpComesDownWhereItTookOff)
     EXPECT_EQ(zarno.y, 120);
 }
 
+// Sideways in the air: one pixel a frame to frame 37 after the jump, then straight down; the
+// sprite steps one walk frame further than its position gives in every third of those frames.
+TEST_F(MovementTest, AirDriftEndsAfterFrame37AndTheFrameStepsEveryThird)
+{
+    row_of(51, 6, 20, 39, 1);
+    row_of(51, 22, 0, 19, 80);     // far below, a safe landing
+    std::vector<int> xs, frames;
+    bool landed = false;
+    play([&](int f) {
+        if (f == 1) {
+            place(163, 48, 5);
+            hold(KEY_LEFT);
+            hold(KEY_UP);
+            return true;
+        }
+        hold(KEY_LEFT, false);
+        hold(KEY_UP, false);
+        xs.push_back(zarno.x);
+        frames.push_back(zarno.walkframe);
+        landed = f > 2 && !zarno.airborne;
+        return !landed;
+    });
+    ASSERT_TRUE(landed);
+    ASSERT_GT(xs.size(), 40u);
+    // facing left, the frame of the position: xoff 0-1 gives 3, 2-3 gives 2, 4-5 gives 1, 6-7 gives 0
+    auto by_position = [](int x) { return 3 - x % 8 / 2; };
+    for (size_t n = 1; n < xs.size(); n++) {
+        SCOPED_TRACE(testing::Message() << "frame " << n << " after the jump");
+        EXPECT_EQ(xs[n] - xs[n - 1], n <= 37 ? -1 : 0);
+        int step = n <= 37 && n % 3 == 0 ? 1 : 0;
+        EXPECT_EQ(frames[n], (by_position(xs[n - 1]) + step) % 4);
+    }
+    EXPECT_EQ(zarno.y, 8 * 22);
+    EXPECT_EQ(effects().deaths, 0);
+}
+
 TEST_F(MovementTest, RisingIntoAWallFallsAtOnce)
 {
     row_of(51, 15, 0, 39, 1);
@@ -422,20 +458,37 @@ TEST_F(MovementTest, RampsCarryDiagonally)
     }
 }
 
+// Ramp 2 rising to the right in a staircase from (10, 20) to (19, 11).
 TEST_F(MovementTest, LandingOnARampSettlesOnTheSlope)
 {
-    for (int k = 0; k < 10; k++)
-        put(51, 10 + k, 20 - k, 11);
-    play([&](int f) {
-        if (f == 1) {
-            place(83, 100);
-            zarno.airborne = 1;
-            zarno.vy = 1;
-        }
-        return zarno.airborne || f < 3;
-    });
-    EXPECT_EQ(zarno.x, 83);
-    EXPECT_EQ(zarno.y, 8 * 20 + 7 - 3);
+    struct {
+        const char *what;
+        int x, y;          // falling from here
+        int stand_y;
+    } cases[] = {
+        // what                                   x    y   stand_y
+        { "onto the ramp cell",                  83, 100, 8 * 20 + 7 - 3 },
+        // feet below the ramp cell at (11, 19), its lower neighbour at (10, 20) beside them:
+        // caught a pixel above the cell row, then landed on the ramp cell and settled
+        { "caught below a ramp cell beside one", 90, 160, 8 * 19 + 7 - 2 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        for (int k = 0; k < 10; k++)
+            put(51, 10 + k, 20 - k, 11);
+        play([&](int f) {
+            if (f == 1) {
+                place(c.x, c.y);
+                zarno.airborne = 1;
+                zarno.vy = 1;
+            }
+            return (zarno.airborne || f < 3) && f < 100;
+        });
+        EXPECT_EQ(zarno.x, c.x);
+        EXPECT_EQ(zarno.y, c.stand_y);
+        EXPECT_EQ(zarno.airborne, 0);
+    }
 }
 
 } // namespace
