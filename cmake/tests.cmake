@@ -25,6 +25,7 @@ foreach(dir ${GWK_TEST_DIRS})
 endforeach()
 
 file(GLOB GWK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.sh)
+list(FILTER GWK_E2E_TESTS EXCLUDE REGEX "/lib\\.sh$")   # the scripts' shared helper, not a test
 foreach(script ${GWK_E2E_TESTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME e2e_${name} COMMAND bash ${script})

@@ -2,13 +2,7 @@
 # The datafile builder stops on a broken art source with the file and line of the fault, and
 # builds the sheets and their previews from sound ones.
 set -u
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/lib.sh"
 
 # build NAME: gwkdat over the assets copy in $TMP/NAME, its messages in $TMP/NAME.log
 build() {

@@ -2,9 +2,8 @@
 # The game on a desktop: Alt+Enter goes full screen with the same picture centred on black and
 # comes back; a game whose window loses the focus stands still, the menu runs on.
 set -u
-. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
-TMP=$(mktemp -d)
-GAME_PID= XVFB_PID= OTHER_PID=
+. "$(dirname "$0")/lib.sh"
+OTHER_PID=
 trap 'kill $OTHER_PID 2>/dev/null; stop_started' EXIT
 
 # shot FILE: the game window; same FILE: 0 when two shots are identical
@@ -35,13 +34,8 @@ wait_size() {
 }
 
 start_xvfb 1280x1024 || fail "Xvfb"
-mkdir "$TMP/run"
-ln -s "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
-printf '\001' >"$TMP/run/sound.cfg"   # no sound
-(cd "$TMP/run" && exec "$BUILD_DIR/grommelwick") >"$TMP/game.log" 2>&1 &
-GAME_PID=$!
-WIN=$(wait_window GROMMELWICK) || { cat "$TMP/game.log"; fail "no window"; }
-focus "$WIN" || fail "cannot focus the game"
+game_dir "$TMP/run" '\001'   # no sound
+start_game_window "$TMP/run"
 sleep 1
 
 # 1. Full screen and back. 1280x1024 takes the frame at 4x, 1280x800 with bars of 112 rows;

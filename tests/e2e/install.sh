@@ -2,10 +2,7 @@
 # The installed game: a staged install has every file, the validators accept the desktop entry and
 # the metainfo, and the launcher makes the player's directory with its datafile link and opens the window.
 set -u
-. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
-TMP=$(mktemp -d)
-GAME_PID= XVFB_PID=
-trap stop_started EXIT
+. "$(dirname "$0")/lib.sh"
 
 STAGE=$TMP/stage
 DESTDIR=$STAGE cmake --install "$BUILD_DIR" --prefix /usr >"$TMP/install.log" || { cat "$TMP/install.log"; fail "cmake --install"; }
@@ -39,11 +36,10 @@ printf 1 >"$TMP/answer"   # the sound question, should the game ask: no sound
 
 # run_launcher ENV...: the launcher with a fresh environment, waits for the window and leaves with X.
 run_launcher() {
-    env -i PATH="$PATH" DISPLAY="$DISPLAY" "$@" "$ROOT/bin/grommelwick" <"$TMP/answer" >"$TMP/game.log" 2>&1 &
-    GAME_PID=$!
+    start_in "$TMP" "$TMP/answer" env -i PATH="$PATH" DISPLAY="$DISPLAY" "$@" "$ROOT/bin/grommelwick"
     local w
-    w=$(wait_window GROMMELWICK) || { cat "$TMP/game.log"; fail "no window from the launcher"; }
-    press_until_exit "$GAME_PID" "$w" x || { cat "$TMP/game.log"; fail "X did not end the game"; }
+    w=$(wait_window GROMMELWICK) || fail "no window from the launcher"
+    press_until_exit "$GAME_PID" "$w" x || fail "X did not end the game"
     GAME_PID=
 }
 

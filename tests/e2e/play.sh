@@ -2,17 +2,7 @@
 # A game in the real program under Xvfb: SPACE starts it, F12 writes a plain 8-bit BMP of the
 # frame, the arrow keys move Zarno, and ESC ends the game without ending the program.
 set -u
-. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
-TMP=$(mktemp -d)
-GAME_PID= XVFB_PID=
-trap stop_started EXIT
-
-# tap KEY [SECONDS]: the key held for a while, so at least one frame sees it
-tap() {
-    xdotool keydown "$1"
-    sleep "${2:-0.1}"
-    xdotool keyup "$1"
-}
+. "$(dirname "$0")/lib.sh"
 
 # the 32-bit little-endian number at a byte offset of a file
 le32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
@@ -44,16 +34,8 @@ snapshot() {
 }
 
 start_xvfb 1024x768 || fail "Xvfb"
-mkdir "$TMP/run"
-ln -s "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
-printf '\001' >"$TMP/run/sound.cfg"
-(cd "$TMP/run" && exec "$BUILD_DIR/grommelwick") </dev/null >"$TMP/game.log" 2>&1 &
-GAME_PID=$!
-WIN=$(wait_window GROMMELWICK) || { cat "$TMP/game.log"; fail "no window"; }
-for _ in $(seq 50); do
-    xdotool windowfocus "$WIN" 2>/dev/null && break
-    sleep 0.1
-done
+game_dir "$TMP/run" '\001'
+start_game_window "$TMP/run"
 sleep 1
 
 # F12 means nothing in the menu; in a game it writes the frame
@@ -66,7 +48,7 @@ for _ in $(seq 10); do
     tap space 0.2
     snapshot start.bmp 5 && { started=1; break; }
 done
-[ -n "$started" ] || { cat "$TMP/game.log"; fail "no snapshot.bmp after SPACE and F12"; }
+[ -n "$started" ] || fail "no snapshot.bmp after SPACE and F12"
 
 # a plain BMP, not one encrypted with the datafile's password
 [ "$(head -c 2 "$TMP/start.bmp")" = BM ] || fail "snapshot.bmp is not a BMP"
@@ -83,5 +65,5 @@ echo "ok: Zarno walks left, from x $FROM to $TO"
 
 tap Escape 0.2
 sleep 3
-kill -0 "$GAME_PID" 2>/dev/null || { cat "$TMP/game.log"; fail "the program ended with the game"; }
+kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended with the game"
 echo "ok: ESC ends the game and the program goes on"
