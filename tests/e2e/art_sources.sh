@@ -2,7 +2,7 @@
 # The datafile builder stops on a broken art source with the file and line of the fault, and
 # builds the sheets and their previews from sound ones.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 # build NAME: gwkdat over the assets copy in $TMP/NAME, its messages in $TMP/NAME.log
 build() {

@@ -2,7 +2,7 @@
 # The game on a desktop: Alt+Enter goes full screen with the same picture centred on black and
 # comes back; a game whose window loses the focus stands still, the menu runs on.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 OTHER_PID=
 trap 'kill $OTHER_PID 2>/dev/null; stop_started' EXIT
 

@@ -3,16 +3,7 @@
 # renders for the same keys: menu, H, I, a game with F12 and ESC, the "Game Over" box, the name
 # entry, hiscore.dat written and shown again by H, X with status 0.
 set -u
-. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
-TMP=$(mktemp -d)
-GAME_PID= XVFB_PID=
-trap stop_started EXIT
-
-tap() {
-    xdotool keydown "$1"
-    sleep "${2:-0.1}"
-    xdotool keyup "$1"
-}
+. "$(dirname "$0")/lib.sh" || exit 1
 
 le16() { od -An -tu2 -j"$2" -N2 "$1" | tr -d ' '; }
 byte_at() { od -An -tu1 -j"$2" -N1 "$1" | tr -d ' '; }
@@ -70,16 +61,8 @@ EOF
     || { cat "$TMP/ref.log"; fail "gwkreplay"; }
 
 start_xvfb 640x480 || fail "Xvfb"
-mkdir "$TMP/run"
-ln -s "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
-printf '\001' >"$TMP/run/sound.cfg"
-(cd "$TMP/run" && exec "$BUILD_DIR/grommelwick") </dev/null >"$TMP/game.log" 2>&1 &
-GAME_PID=$!
-WIN=$(wait_window GROMMELWICK) || { cat "$TMP/game.log"; fail "no window"; }
-for _ in $(seq 50); do
-    xdotool windowfocus "$WIN" 2>/dev/null && break
-    sleep 0.1
-done
+game_dir "$TMP/run" '\001'
+start_game_window "$TMP/run"
 [ "$(window_size "$WIN")" = 320x200 ] || fail "the window is $(window_size "$WIN"), not 320x200"
 sleep 1
 
@@ -162,8 +145,6 @@ sleep 0.3
 # X ends the program with status 0
 tap x
 wait_exit "$GAME_PID" 10 || fail "X did not end the program"
-wait "$GAME_PID"
-STATUS=$?
-GAME_PID=
-[ "$STATUS" = 0 ] || { cat "$TMP/game.log"; fail "status $STATUS after X"; }
+reap_game
+[ "$STATUS" = 0 ] || fail "status $STATUS after X"
 echo "ok: X ends the program with status 0"

@@ -2,7 +2,7 @@
 # The installed game: a staged install has every file, the validators accept the desktop entry and
 # the metainfo, and the launcher makes the player's directory with its datafile link and opens the window.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 STAGE=$TMP/stage
 DESTDIR=$STAGE cmake --install "$BUILD_DIR" --prefix /usr >"$TMP/install.log" || { cat "$TMP/install.log"; fail "cmake --install"; }

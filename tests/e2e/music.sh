@@ -4,7 +4,7 @@
 # into a file (a null device behind it), where the levels are read.
 set -euo pipefail
 
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 OUT="$TMP/played.raw"
 
 # level: the loudness (RMS on the 16-bit scale) of the last quarter second played, taken

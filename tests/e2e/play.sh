@@ -2,7 +2,7 @@
 # A game in the real program under Xvfb: SPACE starts it, F12 writes a plain 8-bit BMP of the
 # frame, the arrow keys move Zarno, and ESC ends the game without ending the program.
 set -u
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 # the 32-bit little-endian number at a byte offset of a file
 le32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }

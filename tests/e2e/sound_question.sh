@@ -2,7 +2,7 @@
 # The first-run sound question end to end under Xvfb: a digit on standard input, then no input at all.
 set -euo pipefail
 
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 LIST="Select Digital Sound Device:
 

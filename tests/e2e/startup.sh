@@ -2,7 +2,7 @@
 # Start-up end to end under Xvfb: no datafile, then the menu with J toggling and X leaving.
 set -euo pipefail
 
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/lib.sh" || exit 1
 
 # shot FILE: the game window as a PNG
 shot() {
