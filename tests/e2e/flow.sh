@@ -143,8 +143,7 @@ tap Escape
 sleep 0.3
 
 # X ends the program with status 0
-tap x
-wait_exit "$GAME_PID" 10 || fail "X did not end the program"
+press_until_exit "$GAME_PID" "$WIN" x || fail "X did not end the program"
 reap_game
 [ "$STATUS" = 0 ] || fail "status $STATUS after X"
 echo "ok: X ends the program with status 0"

@@ -147,12 +147,13 @@ wait_exit() {
     return 1
 }
 
-# press_until_exit PID WINDOW KEY: focuses the window and presses the key until the process ends
-# (a key pressed before the program reads its keyboard is lost); 1 after 20 seconds.
+# press_until_exit PID WINDOW KEY: focuses the window and taps the key until the process ends
+# (a key pressed before the program reads its keyboard is lost); 1 after about 20 seconds.
 press_until_exit() {
     local i
     for i in $(seq 20); do
-        xdotool windowfocus "$2" key "$3" 2>/dev/null || true
+        xdotool windowfocus "$2" 2>/dev/null || true
+        tap "$3" 0.15
         wait_exit "$1" 1 && return 0
     done
     return 1

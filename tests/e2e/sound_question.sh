@@ -23,8 +23,7 @@ LIST="Select Digital Sound Device:
 run_game() {
     start_game_window "$1" "$2"
     sleep 0.5
-    tap x 0.2
-    wait_exit "$GAME_PID" 10 || fail "X did not end the program"
+    press_until_exit "$GAME_PID" "$WIN" x || fail "X did not end the program"
     reap_game
     [ "$STATUS" = 0 ] || fail "expected status 0 after X, got $STATUS"
 }

@@ -76,8 +76,7 @@ differs "$TMP/off_line.png" "$TMP/now_line.png" && fail "the joystick line did n
 echo "ok: J toggles the joystick line"
 
 # 5. X ends the program with status 0.
-tap x 0.2
-wait_exit "$GAME_PID" 10 || fail "X did not end the program"
+press_until_exit "$GAME_PID" "$WIN" x || fail "X did not end the program"
 reap_game
 [ "$STATUS" = 0 ] || fail "expected status 0 after X, got $STATUS"
 echo "ok: X ends the program with status 0"
