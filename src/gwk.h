@@ -129,6 +129,7 @@ extern MODFILE *module;
 extern unsigned char maptmp[MAP_SIZE];
 extern PACKFILE *f;
 extern char joystik;
+extern const RGB player_colours[3];     // entries 49..51, also given back after the death flash
 
 int  load_resources(void);              // 0, or -1 after printing which object failed
 int  load_pictures(void);               // the sheets, remapping, pal and the map; 0 or -1

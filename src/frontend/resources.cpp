@@ -18,10 +18,11 @@ unsigned char maptmp[MAP_SIZE];
 PACKFILE *f = nullptr;
 char joystik = 0;
 
-static const RGB PLAYER_COLOURS[3] = {
-    { 24, 24, 24, 0 },   // 49
-    { 63, 38, 32, 0 },   // 50
-    { 36, 16, 8, 0 },    // 51
+const RGB player_colours[3] = {
+    //  red green blue
+    {   24,  24,  24, 0 },   // 49
+    {   63,  38,  32, 0 },   // 50
+    {   36,  16,   8, 0 },   // 51
 };
 
 static void missing(const char *object)
@@ -58,7 +59,7 @@ void remap_title(BITMAP *b)
 void build_palette(void)
 {
     for (int i = 0; i < 3; i++)
-        pal[49 + i] = PLAYER_COLOURS[i];
+        pal[49 + i] = player_colours[i];
 }
 
 // The largest sheet or sample; a bigger object is refused before it is read whole.

@@ -3,14 +3,6 @@
 
 static const int FLASH_RETRACES = 25;
 
-// The player's own colours, set back after the flash.
-static const RGB PLAYER_COLOURS[3] = {
-    //  red green blue
-    {   24,  24,  24, 0 },   // 49
-    {   63,  38,  32, 0 },   // 50
-    {   36,  16,   8, 0 },   // 51
-};
-
 // Nothing is redrawn during the flash: the last frame shown flickers in entries 49..51.
 void zarno_die(void)
 {
@@ -27,7 +19,7 @@ void zarno_die(void)
         vvsync();
     }
     for (int i = 0; i < 3; i++)
-        set_pal_color(49 + i, &PLAYER_COLOURS[i]);
+        set_pal_color(49 + i, &player_colours[i]);
     zarno.lives--;
     // the air speeds and counters stay: a respawn in mid-air falls on with them
     zarno.x = zarno.respawnx;

@@ -121,6 +121,31 @@ TEST_F(ExitsTest, RoomsCountOnceAndEntryPlacesTheRoomsNasties)
     EXPECT_EQ(nasta[0].type, 0);           // room 51 has none
 }
 
+// The exit comes before the death in the frame: killed in the frame he walks out, he starts
+// again where he came into the new room.
+TEST_F(ExitsTest, DyingInTheFrameOfAnExitRestartsInTheNewRoom)
+{
+    row_of(51, 15, 0, 39, 1);
+    row_of(52, 15, 0, 39, 1);
+    put(51, 39, 14, 14);                   // deadly, beside him at the right edge
+    int room = -1, x = -1, lives = -1;
+    play([&](int f) {
+        if (f == 1) {
+            place(315, 120, 1);
+            hold(KEY_RIGHT);
+            return true;
+        }
+        room = zarno.room;
+        x = zarno.x;
+        lives = zarno.lives;
+        return false;
+    });
+    EXPECT_EQ(effects().deaths, 1);
+    EXPECT_EQ(lives, 7);
+    EXPECT_EQ(room, 52);
+    EXPECT_EQ(x, 4);
+}
+
 // A fall begun in the room above kills on landing; he starts again at the point where he came
 // into this room, in mid-air, and the fall from there is counted afresh.
 TEST_F(ExitsTest, RespawnPointInMidAirFallsAgainFromThere)
