@@ -9,7 +9,7 @@ EXPECTED=${SCRIPT%.replay}.expected
 OUT=$(mktemp)
 trap 'rm -f "$OUT"' EXIT
 
-"$RUNNER" --dat "$DAT" "$SCRIPT" >"$OUT"
+"$RUNNER" --dat "$DAT" --events "$SCRIPT" >"$OUT"
 if [ "$MODE" = --record ]; then
     cp "$OUT" "$EXPECTED"
     echo "recorded $EXPECTED"

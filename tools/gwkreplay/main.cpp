@@ -1,6 +1,6 @@
 // gwkreplay: runs the real program headless from the title menu on, fed by an input script or by random keys.
 //
-//   gwkreplay [--dat FILE] [--dir DIR] [--frames DIR] [--every N] SCRIPT
+//   gwkreplay [--dat FILE] [--dir DIR] [--frames DIR] [--every N] [--events] SCRIPT
 //   gwkreplay [--dat FILE] [--dir DIR] --random SEED --length FRAMES
 //
 // The program runs in DIR (default: a fresh temporary folder, removed afterwards) with
@@ -27,7 +27,6 @@ static std::string frames_dir;
 static long every = 0;
 static bool random_mode = false;
 static long random_length = 0;
-static long deaths = 0, pickups = 0;
 static long input_end = 0;          // the last frame of scripted or random input
 
 static long replay_seconds(void)
@@ -35,12 +34,9 @@ static long replay_seconds(void)
     return EPOCH + frames_shown / 70;
 }
 
-static void count_effects(SAMPLE *s, int)
+static void on_effect(SAMPLE *s, int)
 {
-    if (s && s == die)
-        deaths++;
-    if (s && s == collect)
-        pickups++;
+    events_effect(s, frames_shown + 1);
 }
 
 static void set_keys(const std::vector<int> &keys)
@@ -103,6 +99,7 @@ static void script_step(long t)
 static void on_tick(void)
 {
     long t = frames_shown;
+    events_tick(t);
     if (random_mode) {
         if (t >= random_length)
             finish_step(t);
@@ -119,7 +116,7 @@ static void on_tick(void)
 static int usage(void)
 {
     fprintf(stderr,
-            "usage: gwkreplay [--dat FILE] [--dir DIR] [--frames DIR] [--every N] SCRIPT\n"
+            "usage: gwkreplay [--dat FILE] [--dir DIR] [--frames DIR] [--every N] [--events] SCRIPT\n"
             "       gwkreplay [--dat FILE] [--dir DIR] --random SEED --length FRAMES\n");
     return 2;
 }
@@ -160,6 +157,7 @@ int main(int argc, char **argv)
 {
     std::string dat = DATAFILE_NAME, dir, script_path;
     uint64_t seed = 0;
+    bool events = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
@@ -169,6 +167,8 @@ int main(int argc, char **argv)
             dir = argv[++i];
         else if (a == "--frames" && more)
             frames_dir = absolute(argv[++i]);
+        else if (a == "--events")
+            events = true;
         else if (a == "--every" && more)
             every = atol(argv[++i]);
         else if (a == "--random" && more) {
@@ -203,7 +203,8 @@ int main(int argc, char **argv)
     if (load_resources_headless() != 0)
         return 1;
     seconds_hook = replay_seconds;
-    sfx_hook = count_effects;
+    sfx_hook = on_effect;
+    events_start(events);
     present_hook = capture_frame;
     tick_hook = on_tick;
     frames_shown = 0;
@@ -217,7 +218,7 @@ int main(int argc, char **argv)
     double cpu = (double)(clock() - started) / CLOCKS_PER_SEC;
     if (random_mode)
         printf("soak seed %llu: %ld frames in %.1f s of CPU (%.0f frames/s), %ld deaths, %ld items picked up\n%s\n",
-               (unsigned long long)seed, frames_shown, cpu, cpu > 0 ? frames_shown / cpu : 0.0, deaths, pickups,
+               (unsigned long long)seed, frames_shown, cpu, cpu > 0 ? frames_shown / cpu : 0.0, event_deaths, event_pickups,
                state_summary(frames_shown).c_str());
     else
         printf("exit frame %ld\n", frames_shown);

@@ -46,6 +46,12 @@ std::string state_summary(long frame);
 bool save_frame_png(const std::string &path, int scale);
 void capture_frame(void);       // present_hook: keeps a copy of bmp as it was shown
 
+// Events (with `log`, printed as they happen): pickups, deaths with their cause, rooms entered.
+extern long event_deaths, event_pickups;
+void events_start(bool log);
+void events_tick(long frame);                   // at every retrace
+void events_effect(SAMPLE *s, long frame);      // the sound hook; frame: the frame under way
+
 // Random held keys and presses for the soak, from a generator of its own (never the game's).
 void random_input_start(uint64_t seed);
 void random_input_step(long frame);
