@@ -77,6 +77,8 @@ static void script_step(long t)
         const Event &e = script.events[next_event++];
         if (e.kind == EVENT_STATE)
             printf("%s%s%s\n", state_summary(t).c_str(), e.label.empty() ? "" : " ", e.label.c_str());
+        else if (e.kind == EVENT_HALL)
+            printf("%s\n", hall_summary(atoi(e.label.c_str())).c_str());
         else
             write_snap(e.label);
     }

@@ -18,7 +18,7 @@ struct Press {
     int code;                   // scancode << 8 | character, as readkey gives it
 };
 
-enum { EVENT_STATE, EVENT_SNAP };
+enum { EVENT_STATE, EVENT_SNAP, EVENT_HALL };
 struct Event {
     long frame;
     int kind;
@@ -42,6 +42,8 @@ int key_for_char(char c);
 
 // One line: frame, room, x, y, lives, items, rooms and hashes of map, nasta and zarno.
 std::string state_summary(long frame);
+// The first records of the hiscore.dat in the program's folder, a line each.
+std::string hall_summary(int records);
 // The last frame presented, through the palette as shown, as a PNG of the given scale.
 bool save_frame_png(const std::string &path, int scale);
 void capture_frame(void);       // present_hook: keeps a copy of bmp as it was shown

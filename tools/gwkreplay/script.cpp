@@ -7,6 +7,7 @@
 //   type TEXT                    queue the characters of TEXT (to the end of the line; "_" is a blank)
 //   state [LABEL]                print the summary of the last frame so far
 //   snap NAME                    save the last frame so far as NAME.png (with --frames DIR)
+//   hall N                       print the first N records of hiscore.dat as the program left it
 //
 // Frames count the program's retrace waits from 1; the cursor starts before frame 1.
 #include "replay.h"
@@ -155,6 +156,11 @@ bool parse_script(const std::string &path, Script &out)
             if (word == "snap" && label.empty())
                 return fail(path, line, "snap needs a name");
             out.events.push_back({ cursor, word == "state" ? EVENT_STATE : EVENT_SNAP, label });
+        } else if (word == "hall") {
+            int n = 0;
+            if (!(in >> n) || n < 1 || n > 100)
+                return fail(path, line, "hall needs a count of 1 to 100");
+            out.events.push_back({ cursor, EVENT_HALL, std::to_string(n) });
         } else {
             return fail(path, line, "unknown line: " + word);
         }

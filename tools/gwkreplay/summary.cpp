@@ -90,3 +90,34 @@ bool save_frame_png(const std::string &path, int scale)
     }
     return png_write(path, img, scale);
 }
+
+static int32_t le32(const unsigned char *p)
+{
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+// The first records of hiscore.dat as the program left it, read under its password.
+std::string hall_summary(int records)
+{
+    unsigned char hall[4400] = {};
+    use_hiscore_password();
+    PACKFILE *p = pack_fopen("hiscore.dat", "rp");
+    long n = p ? pack_fread(hall, sizeof hall, p) : -1;
+    if (p)
+        pack_fclose(p);
+    use_dat_password();
+    if (n < 0)
+        return "hall: no hiscore.dat";
+    std::string out;
+    for (int i = 0; i < records && i < 100 && (i + 1) * 44 <= n; i++) {
+        const unsigned char *r = hall + 44 * i;
+        std::string name((const char *)r, strnlen((const char *)r, 32));
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        char line[160];
+        snprintf(line, sizeof line, "%shall %d \"%s\" items %d rooms %d time %d", i ? "\n" : "", i + 1,
+                 name.c_str(), le32(r + 32), le32(r + 36), le32(r + 40));
+        out += line;
+    }
+    return out;
+}
