@@ -9,6 +9,15 @@ static ZARNO frame_start;           // the player as the frame that is under way
 static int last_room = -1;
 static unsigned char map_copy[MAP_SIZE];
 long event_deaths = 0, event_pickups = 0;
+static bool seen[ROOM_COUNT];
+
+int rooms_seen(void)
+{
+    int n = 0;
+    for (bool b : seen)
+        n += b;
+    return n;
+}
 
 void events_start(bool log)
 {
@@ -19,6 +28,8 @@ void events_start(bool log)
 void events_tick(long frame)
 {
     frame_start = zarno;
+    if (zarno.rooms > 0 && zarno.room >= 0 && zarno.room < ROOM_COUNT)
+        seen[zarno.room] = true;
     if (logging && zarno.room != last_room && last_room >= 0)
         printf("frame %ld enter room %d x %d y %d\n", frame, zarno.room, zarno.x, zarno.y);
     last_room = zarno.room;

@@ -219,8 +219,9 @@ int main(int argc, char **argv)
     title_menu();
     double cpu = (double)(clock() - started) / CLOCKS_PER_SEC;
     if (random_mode)
-        printf("soak seed %llu: %ld frames in %.1f s of CPU (%.0f frames/s), %ld deaths, %ld items picked up\n%s\n",
+        printf("soak seed %llu: %ld frames in %.1f s of CPU (%.0f frames/s), %ld deaths, %ld items picked up, %d rooms seen\n%s\n",
                (unsigned long long)seed, frames_shown, cpu, cpu > 0 ? frames_shown / cpu : 0.0, event_deaths, event_pickups,
+               rooms_seen(),
                state_summary(frames_shown).c_str());
     else
         printf("exit frame %ld\n", frames_shown);

@@ -18,6 +18,8 @@ static bool chance(uint32_t one_in)
 }
 
 static long run_left = 0;
+static long heading_left = 0;
+static int heading = KEY_RIGHT;     // the way this stretch mostly goes, so the soak leaves the start
 
 struct Choice {
     int key;
@@ -40,7 +42,7 @@ static const Choice PLAY_KEYS[] = {
 
 static const Choice RARE_KEYS[] = {
     // key           one in (per frame)
-    { KEY_ESC,       3000 },
+    { KEY_ESC,       30000 },
     { KEY_P,         4000 },
     { KEY_M,         2000 },
     { KEY_J,         5000 },
@@ -57,10 +59,18 @@ void random_input_start(uint64_t seed)
 
 void random_input_step(long)
 {
+    if (heading_left-- <= 0) {
+        heading_left = 200 + next() % 3000;
+        heading = chance(2) ? KEY_RIGHT : KEY_LEFT;
+    }
     if (run_left-- <= 0) {
         run_left = 1 + next() % 90;
         for (const Choice &c : PLAY_KEYS)
             key[c.key] = chance(c.one_in) ? -1 : 0;
+        if (chance(2)) {
+            key[KEY_LEFT] = key[KEY_RIGHT] = 0;
+            key[heading] = -1;
+        }
     }
     for (const Choice &c : RARE_KEYS)
         key[c.key] = chance(c.one_in) ? -1 : 0;

@@ -50,6 +50,7 @@ void capture_frame(void);       // present_hook: keeps a copy of bmp as it was s
 
 // Events (with `log`, printed as they happen): pickups, deaths with their cause, rooms entered.
 extern long event_deaths, event_pickups;
+int rooms_seen(void);                           // rooms the player has been in, over all games
 void events_start(bool log);
 void events_tick(long frame);                   // at every retrace
 void events_effect(SAMPLE *s, long frame);      // the sound hook; frame: the frame under way
