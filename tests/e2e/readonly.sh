@@ -1,0 +1,74 @@
+#!/bin/bash
+# The real program in a folder it cannot write: the sound question, a game with F12, the name
+# entry and the hall of fame all run, every write fails silently, and X ends it with status 0.
+set -u
+. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
+TMP=$(mktemp -d)
+GAME_PID= XVFB_PID=
+trap 'chmod 700 "$TMP/run" 2>/dev/null; stop_started' EXIT
+
+tap() {
+    xdotool keydown "$1"
+    sleep "${2:-0.1}"
+    xdotool keyup "$1"
+}
+
+# Permission bits mean nothing to root: as root the game runs as nobody.
+AS=()
+if [ "$(id -u)" = 0 ]; then
+    AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+
+# the name entry as gwkreplay shows it for the same keys
+mkdir "$TMP/ref"
+printf '10\n1 SPACE\n30\n1 ESC\n150\ntype nobody\n3\nsnap entry\npress ENTER\n5\n1 ESC\n5\n1 X\n' >"$TMP/ro.replay"
+"$BUILD_DIR/gwkreplay" --dat "$BUILD_DIR/gwk.dat" --frames "$TMP/ref" "$TMP/ro.replay" >/dev/null || fail "gwkreplay"
+
+start_xvfb 640x480 || fail "Xvfb"
+mkdir "$TMP/run"
+ln -s "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
+chmod 755 "$TMP"
+chmod 555 "$TMP/run"
+"${AS[@]}" sh -c ": > '$TMP/run/probe'" 2>/dev/null && fail "the folder is writable for the game"
+"${AS[@]}" test -r "$BUILD_DIR/gwk.dat" || fail "the game's user cannot read $BUILD_DIR/gwk.dat"
+
+# the sound question answered with 1 on standard input: the choice cannot be stored
+(cd "$TMP/run" && printf 1 | exec "${AS[@]}" "$BUILD_DIR/grommelwick") >"$TMP/game.log" 2>"$TMP/game.err" &
+GAME_PID=$!
+WIN=$(wait_window GROMMELWICK) || { cat "$TMP/game.log" "$TMP/game.err"; fail "no window"; }
+for _ in $(seq 50); do
+    xdotool windowfocus "$WIN" 2>/dev/null && break
+    sleep 0.1
+done
+sleep 1
+
+for _ in $(seq 5); do tap space; sleep 0.3; done   # a game, however soon the keyboard is read
+tap F12 0.3
+sleep 0.3
+tap Escape
+sleep 2.5
+xdotool type --delay 100 nobody
+sleep 0.5
+import -window "$WIN" "$TMP/entry.png" || fail "no screenshot"
+n=$(compare -metric AE -fuzz 5% "$TMP/entry.png" "$TMP/ref/entry.png" null: 2>&1)
+[ "${n%% *}" -le 10 ] 2>/dev/null || fail "the name entry differs from the replay's in $n pixels"
+xdotool key Return
+sleep 0.5
+tap Escape
+sleep 0.3
+tap h
+sleep 0.5
+tap Escape
+sleep 0.3
+kill -0 "$GAME_PID" 2>/dev/null || { cat "$TMP/game.log" "$TMP/game.err"; fail "the game ended on its own"; }
+
+tap x
+wait_exit "$GAME_PID" 10 || fail "X did not end the program"
+wait "$GAME_PID"
+STATUS=$?
+GAME_PID=
+[ "$STATUS" = 0 ] || { cat "$TMP/game.log" "$TMP/game.err"; fail "status $STATUS"; }
+LEFT=$(ls -A "$TMP/run" | grep -v '^gwk.dat$')
+[ -z "$LEFT" ] || fail "files appeared in the read-only folder: $LEFT"
+grep -q 'Select Digital Sound Device' "$TMP/game.log" || fail "the sound question was not asked"
+echo "ok: in a read-only folder the game runs through the sound question, a game with F12, the name entry and H, writes nothing and ends with status 0"
