@@ -12,19 +12,33 @@ shot() {
     import -window "$WIN" "$TMP/$1.png" || fail "no screenshot $1"
 }
 
-# same NAME MAX [CROP]: the screenshot NAME and the replay's frame NAME differ in at most MAX
-# pixels (colours within 5%: the display widens the 0..63 palette in its own way)
-same() {
-    local a="$TMP/$1.png" b="$TMP/ref/$1.png" n
+# differ A B [CROP]: the number of pixels in which two pictures differ (colours within 5%: the
+# display widens the 0..63 palette in its own way)
+differ() {
+    local a=$1 b=$2 n
     if [ -n "${3:-}" ]; then
-        convert "$a" -crop "$3" +repage "$TMP/$1_crop.png"
-        convert "$b" -crop "$3" +repage "$TMP/$1_refcrop.png"
-        a="$TMP/$1_crop.png" b="$TMP/$1_refcrop.png"
+        convert "$a" -crop "$3" +repage "$a.crop.png"
+        convert "$b" -crop "$3" +repage "$b.crop.png"
+        a="$a.crop.png" b="$b.crop.png"
     fi
     n=$(compare -metric AE -fuzz 5% "$a" "$b" null: 2>&1)
-    n=${n%% *}
-    [ "$n" -le "$2" ] 2>/dev/null || fail "$1: the screen and the replay's frame differ in $n pixels (at most $2 allowed)"
-    echo "ok: $1 matches the replay's frame ($n pixels differ)"
+    echo "${n%% *}"
+}
+
+# same NAME MAX [CROP]: within a few seconds the screen and the replay's frame NAME come to
+# differ in at most MAX pixels (a busy machine may be a few frames behind the keys)
+same() {
+    local n i
+    for i in $(seq 20); do
+        shot "$1"
+        n=$(differ "$TMP/$1.png" "$TMP/ref/$1.png" "${3:-}")
+        if [ "$n" -le "$2" ] 2>/dev/null; then
+            echo "ok: $1 matches the replay's frame ($n pixels differ)"
+            return 0
+        fi
+        sleep 0.25
+    done
+    fail "$1: the screen and the replay's frame differ in $n pixels (at most $2 allowed)"
 }
 
 # The replay's frames for the same keys; the frame counts are generous, the screens wait.
@@ -67,19 +81,14 @@ start_game_window "$TMP/run"
 sleep 1
 
 # the menu: only the dropping "SPACE" may differ
-shot menu
 same menu 200
 
 tap h
-sleep 0.5
-shot hall_blank
 same hall_blank 10
 tap Escape
 sleep 0.3
 
 tap i
-sleep 0.5
-shot info
 same info 10
 tap Escape
 sleep 0.3
@@ -110,13 +119,9 @@ echo "ok: SPACE starts a game; F12 writes an 8-bit BMP with the main palette"
 
 # ESC: the box over the last frame, then the name entry for the first place
 tap Escape
-sleep 0.5
-shot gameover
 same gameover 10 61x21+130+90
 sleep 2.5
 xdotool type --delay 150 tester
-sleep 0.5
-shot entry
 same entry 10
 xdotool key Return
 sleep 0.5
@@ -130,15 +135,13 @@ echo "ok: ESC shows the Game Over box, the name is entered and hiscore.dat writt
 # H shows the table read back from the file, as the replay shows it from the same file
 tap h
 sleep 0.5
-shot hall_saved
 mkdir "$TMP/again"
 cp "$TMP/run/hiscore.dat" "$TMP/again/"
 printf '5\n1 H\n5\nsnap hall_saved\n1 ESC\n5\n1 X\n' >"$TMP/again.replay"
 "$BUILD_DIR/gwkreplay" --dat "$BUILD_DIR/gwk.dat" --dir "$TMP/again" --frames "$TMP/ref" "$TMP/again.replay" \
     >/dev/null || fail "gwkreplay on the saved table"
 same hall_saved 10
-n=$(compare -metric AE "$TMP/ref/hall_saved.png" "$TMP/ref/hall_blank.png" null: 2>&1)
-[ "${n%% *}" -gt 0 ] || fail "the saved table looks blank"
+[ "$(differ "$TMP/ref/hall_saved.png" "$TMP/ref/hall_blank.png")" -gt 0 ] || fail "the saved table looks blank"
 tap Escape
 sleep 0.3
 

@@ -21,7 +21,7 @@ fi
 
 # the name entry as gwkreplay shows it for the same keys
 mkdir "$TMP/ref"
-printf '10\n1 SPACE\n30\n1 ESC\n150\ntype nobody\n3\nsnap entry\npress ENTER\n5\n1 ESC\n5\n1 X\n' >"$TMP/ro.replay"
+printf '10\nsnap menu\n1 SPACE\n30\n1 ESC\n150\ntype nobody\n3\nsnap entry\npress ENTER\n5\n1 ESC\n5\n1 X\n' >"$TMP/ro.replay"
 "$BUILD_DIR/gwkreplay" --dat "$BUILD_DIR/gwk.dat" --frames "$TMP/ref" "$TMP/ro.replay" >/dev/null || fail "gwkreplay"
 
 start_xvfb 640x480 || fail "Xvfb"
@@ -42,16 +42,33 @@ for _ in $(seq 50); do
 done
 sleep 1
 
-for _ in $(seq 5); do tap space; sleep 0.3; done   # a game, however soon the keyboard is read
+# differ A B: pixels in which two pictures differ, colours within 5%
+differ() {
+    local n
+    n=$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1)
+    echo "${n%% *}"
+}
+
+# SPACE until a game runs (a key pressed before the program reads its keyboard is lost)
+for i in $(seq 20); do
+    tap space
+    sleep 0.3
+    import -window "$WIN" "$TMP/now.png" || fail "no screenshot"
+    [ "$(differ "$TMP/now.png" "$TMP/ref/menu.png")" -gt 2000 ] && break
+    [ "$i" = 20 ] && fail "SPACE started no game"
+done
 tap F12 0.3
 sleep 0.3
 tap Escape
 sleep 2.5
 xdotool type --delay 100 nobody
-sleep 0.5
-import -window "$WIN" "$TMP/entry.png" || fail "no screenshot"
-n=$(compare -metric AE -fuzz 5% "$TMP/entry.png" "$TMP/ref/entry.png" null: 2>&1)
-[ "${n%% *}" -le 10 ] 2>/dev/null || fail "the name entry differs from the replay's in $n pixels"
+for i in $(seq 20); do
+    sleep 0.25
+    import -window "$WIN" "$TMP/entry.png" || fail "no screenshot"
+    n=$(differ "$TMP/entry.png" "$TMP/ref/entry.png")
+    [ "$n" -le 10 ] 2>/dev/null && break
+    [ "$i" = 20 ] && fail "the name entry differs from the replay's in $n pixels"
+done
 xdotool key Return
 sleep 0.5
 tap Escape
