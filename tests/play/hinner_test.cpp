@@ -93,6 +93,64 @@ TEST_F(HinnerTest, DropsFallFromAboveAndComeBack)
     EXPECT_GE(late_y, 0);
 }
 
+// The drops follow the generator in the order the set-up and the frames draw from it: 600
+// draws for the stars, then tile, x and y of each drop; in each frame the flash colour, then a
+// drift of 0..2 to the left per drop. In the first 60 frames no star has reached the left edge
+// and no drop the bottom, so nothing else draws; a drop that passes x = -16 goes to x = 320.
+TEST_F(HinnerTest, DropsDriftLeftFromTheirDrawnPlacesAndWrapToTheRight)
+{
+    for (int t = 43; t <= 48; t++)
+        paint_tile(t, 150 + t - 43);
+    struct Drop {
+        int x, y, tile;
+        bool wrapped;
+    } model[30];
+    gwk_srandom(42);
+    for (int i = 0; i < 600; i++)
+        gwk_random();
+    for (Drop &d : model) {
+        d.tile = (int)(gwk_random() % 6) + 43;
+        d.x = (int)(gwk_random() % 320);
+        d.y = -(int)(gwk_random() % 200);
+        d.wrapped = false;
+    }
+    int wrapped = 0;
+    for (int n = 1; n <= 60; n++) {
+        gwk_random();
+        for (Drop &d : model) {
+            d.x += (int)(gwk_random() % 3) - 2;
+            d.y += 1;
+            if (d.x < -16) {
+                d.x = 320;
+                d.wrapped = true;
+                wrapped++;
+            }
+        }
+    }
+    ASSERT_GT(wrapped, 0) << "the fixture needs a drop that wraps";
+
+    gwk_srandom(42);
+    run([&](int n) { return n < 60; });
+    int checked = 0, checked_wrapped = 0;
+    for (int k = 0; k < 30; k++) {
+        const Drop &d = model[k];
+        bool text_row = (d.y >= 10 && d.y < 18) || (d.y >= 30 && d.y < 38) || d.y >= 180;
+        if (d.x < 0 || d.x >= 320 || d.y < 0 || text_row)
+            continue;
+        bool covered = false;
+        for (int j = k + 1; j < 30; j++)
+            covered = covered || (model[j].x <= d.x && d.x < model[j].x + 8 && model[j].y <= d.y && d.y < model[j].y + 8);
+        if (covered)
+            continue;
+        EXPECT_EQ(getpixel(bmp, d.x, d.y), 150 + d.tile - 43) << "drop " << k << " at " << d.x << "," << d.y;
+        EXPECT_NE(getpixel(bmp, d.x - 1, d.y), 150 + d.tile - 43) << "drop " << k;
+        checked++;
+        checked_wrapped += d.wrapped;
+    }
+    EXPECT_GT(checked, 3);
+    EXPECT_GT(checked_wrapped, 0) << "no wrapped drop was in sight";
+}
+
 TEST_F(HinnerTest, FigureTurnsOnceEvery128FramesAtDoubleSize)
 {
     paint_drops(0);
