@@ -109,9 +109,7 @@ bool WorldReport::clear(void) const
     return true;
 }
 
-// One frame from the state now in zarno: the scan, then each control combination. Returns
-// false when the scan kills. `touched` gets the item cells the scan reached; `next` the
-// states after the frame, with the room each was in before it.
+// A state one frame on, and how that frame left the room.
 struct Step {
     uint64_t state;
     bool exited;        // crossed an edge of the room
@@ -119,8 +117,11 @@ struct Step {
     bool wrapped;       // ...east or west into the next grid row
 };
 
+// The world as given: the scan empties the item cells it collects, the checker puts them back.
 static const unsigned char *g_world;
 
+// The game's scan of the state now in zarno, probed; false when it kills. `touched` gets the
+// item cells it collected.
 static bool scan_here(std::vector<int> *touched)
 {
     zarno.items = 0;
@@ -144,6 +145,8 @@ static bool scan_here(std::vector<int> *touched)
     return !zarno.dead;
 }
 
+// The states one frame on from the state now in zarno, probed and scanned: one for each
+// combination of left, right and jump that does not kill, through the game's movement and exits.
 static void frame_steps(std::vector<Step> &out)
 {
     out.clear();
