@@ -136,7 +136,8 @@ int  load_pictures(void);               // the sheets, remapping, pal and the ma
 int  load_resources_headless(void);     // load_resources without the window (replays, tests)
 void remap_sprites(BITMAP *b);
 void remap_title(BITMAP *b);
-void build_palette(void);               // pal from the sheets' palettes and the fixed colours
+void draw_background(void);             // bmp: the title picture from its row 56, under the menu and screens
+void build_palette(void);               // the player's fixed colours, pal entries 49..51
 int  read_map(void);                    // maptmp from "gwk.dat#map"; 0 or -1
 
 // The sheets' LBM bytes are checked before Allegro reads them (src/frontend/lbm_check.cpp):

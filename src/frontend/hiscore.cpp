@@ -16,10 +16,16 @@
 
 static hiscore_entry hall[HALL_SIZE];
 
+// A name field of 30 spaces; its last two bytes are zero.
+static void blank_name(char *name)
+{
+    memset(name, 0, NAME_BYTES);
+    memset(name, ' ', NAME_LEN);
+}
+
 static void blank_entry(hiscore_entry &e)
 {
-    memset(e.name, 0, NAME_BYTES);
-    memset(e.name, ' ', NAME_LEN);
+    blank_name(e.name);
     e.items = e.rooms = e.time = 0;
 }
 
@@ -135,21 +141,15 @@ static void insert(int pos, const char *name, int items, int rooms, int time)
 
 /* The name entry. */
 
-static void background(void)
-{
-    blit(title, bmp, 0, 56, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
-}
-
 // Typed characters replace the spaces of a 30-space field; 31 fit, the last byte stays 0.
 // A key without a character stores a zero byte, which ends the name there until erased.
 static void enter_name(int pos, char *name)
 {
-    memset(name, 0, NAME_BYTES);
-    memset(name, ' ', NAME_LEN);
+    blank_name(name);
     int cursor = 0;
     char line[64];
     snprintf(line, sizeof line, "Position %d In The Hall Of Fame", pos + 1);
-    background();
+    draw_background();
     clear_keybuf();
     for (;;) {
         blit(title, bmp, 0, 86, 0, 30, SCREEN_W_PX, 10);
@@ -184,7 +184,7 @@ static void format_time(char *out, size_t size, int t)
 
 static void draw_table(int top, int off)
 {
-    background();
+    draw_background();
     int rows = off != 0 ? 20 : 19;
     for (int r = 0; r < rows; r++) {
         int n = top + r, y = 10 + 10 * r - off;

@@ -79,7 +79,7 @@ static void view_readme(int end_line)
     for (;;) {
         if (key[KEY_ESC] != 0)
             return;
-        blit(title, bmp, 0, 56, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+        draw_background();
         // row -1 fills the top while the text moves down
         for (int j = -1; j <= VIEW_ROWS; j++)
             draw_row(top + j, 10 * j - fine);
@@ -119,7 +119,7 @@ static void view_fixed_page(void)
     for (;;) {
         if (key[KEY_ESC] != 0)
             return;
-        blit(title, bmp, 0, 56, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+        draw_background();
         for (const FixedLine &l : FIXED_PAGE)
             teksti(bmp, l.text, l.x, l.y);
         present();

@@ -25,7 +25,7 @@ static bool start_requested(void)
 
 static void draw_menu(int offset)
 {
-    blit(title, bmp, 0, 56, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    draw_background();
     teksti(bmp, "GROMMELWICK", 80, 120);
     teksti(bmp, "Press       To Start", 80, 130);
     teksti(bmp, "SPACE", 104, 130 + offset);

@@ -56,6 +56,12 @@ void remap_title(BITMAP *b)
             putpixel(b, x, y, (getpixel(b, x, y) + 128) & 255);
 }
 
+// The menu, the information screen and the hall of fame all stand on this part of the title.
+void draw_background(void)
+{
+    blit(title, bmp, 0, 56, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+}
+
 void build_palette(void)
 {
     for (int i = 0; i < 3; i++)

@@ -1,14 +1,18 @@
 // The 4x8 bitmap font, the message box and the retrace wait that paces every loop.
 #include "gwk.h"
+#include <string.h>
 
-// Draws `length` characters; stop_at_zero makes it the zero-terminated form.
-static int draw_text(BITMAP *bitmap, const char *text, int x, int y, int length, bool stop_at_zero)
+int teksti(BITMAP *bitmap, const char *text, int x, int y)
+{
+    return tekstil(bitmap, text, x, y, (int)strlen(text));
+}
+
+// Every one of `length` characters takes its column, a zero byte too.
+int tekstil(BITMAP *bitmap, const char *text, int x, int y, int length)
 {
     int lines = 0;
-    for (int i = 0; stop_at_zero || i < length; i++) {
+    for (int i = 0; i < length; i++) {
         signed char ch = (signed char)text[i];
-        if (stop_at_zero && ch == 0)
-            break;
         if (ch == '\n')
             lines++;
         int dx = x + 4 * i, dy = y + 10 * lines;
@@ -24,18 +28,6 @@ static int draw_text(BITMAP *bitmap, const char *text, int x, int y, int length,
             hline(bitmap, dx - 1, dy + 8, dx + 2, 1);
     }
     return lines;
-}
-
-int teksti(BITMAP *bitmap, const char *text, int x, int y)
-{
-    return draw_text(bitmap, text, x, y, 0, true);
-}
-
-int tekstil(BITMAP *bitmap, const char *text, int x, int y, int length)
-{
-    if (length <= 0)
-        return 0;
-    return draw_text(bitmap, text, x, y, length, false);
 }
 
 void window(const char *text, int wait)

@@ -8,7 +8,12 @@
 
 static struct termios saved_mode;
 static volatile sig_atomic_t mode_changed = 0;
-static struct sigaction previous_int, previous_term;
+
+// The signals a terminal sends from the keyboard or on hang-up, and the others that end the
+// program: while the mode is changed each of them gives the terminal back first.
+static const int ENDING_SIGNALS[] = { SIGINT, SIGQUIT, SIGTERM, SIGHUP };
+#define ENDING_COUNT (int)(sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0])
+static struct sigaction previous[ENDING_COUNT];
 
 static void restore_mode(void)
 {
@@ -18,13 +23,18 @@ static void restore_mode(void)
     }
 }
 
+static void give_back_signals(void)
+{
+    for (int i = 0; i < ENDING_COUNT; i++)
+        sigaction(ENDING_SIGNALS[i], &previous[i], nullptr);
+}
+
 // Ctrl-C while the question waits: give the terminal back its line editing and echo,
-// then let the signal do what it would have done (Allegro's own handler shuts it down).
+// then let the signal do what it would have done.
 static void on_signal(int sig)
 {
     restore_mode();
-    sigaction(SIGINT, &previous_int, nullptr);
-    sigaction(SIGTERM, &previous_term, nullptr);
+    give_back_signals();
     raise(sig);
 }
 
@@ -35,8 +45,8 @@ static void raw_mode(void)
     struct sigaction sa = {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &previous_int);
-    sigaction(SIGTERM, &sa, &previous_term);
+    for (int i = 0; i < ENDING_COUNT; i++)
+        sigaction(ENDING_SIGNALS[i], &sa, &previous[i]);
     struct termios raw = saved_mode;
     raw.c_lflag &= ~(ICANON | ECHO);   // one key press answers, and is not echoed
     raw.c_cc[VMIN] = 1;
@@ -44,8 +54,7 @@ static void raw_mode(void)
     mode_changed = 1;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) {
         mode_changed = 0;
-        sigaction(SIGINT, &previous_int, nullptr);
-        sigaction(SIGTERM, &previous_term, nullptr);
+        give_back_signals();
     }
 }
 
@@ -54,8 +63,7 @@ static void cooked_mode(void)
     if (!mode_changed)
         return;
     restore_mode();
-    sigaction(SIGINT, &previous_int, nullptr);
-    sigaction(SIGTERM, &previous_term, nullptr);
+    give_back_signals();
 }
 
 int console_keys(char *buf, int size)
