@@ -2,16 +2,8 @@
 # The real program in a folder it cannot write: the sound question, a game with F12, the name
 # entry and the hall of fame all run, every write fails silently, and X ends it with status 0.
 set -u
-. "$SOURCE_DIR/tests/e2e/desktop_lib.bash"
-TMP=$(mktemp -d)
-GAME_PID= XVFB_PID=
+. "$(dirname "$0")/lib.sh" || exit 1
 trap 'chmod 700 "$TMP/run" 2>/dev/null; stop_started' EXIT
-
-tap() {
-    xdotool keydown "$1"
-    sleep "${2:-0.1}"
-    xdotool keyup "$1"
-}
 
 # Permission bits mean nothing to root: as root the game runs as nobody.
 AS=()
@@ -25,21 +17,17 @@ printf '10\nsnap menu\n1 SPACE\n30\n1 ESC\n150\ntype nobody\n3\nsnap entry\npres
 "$BUILD_DIR/gwkreplay" --dat "$BUILD_DIR/gwk.dat" --frames "$TMP/ref" "$TMP/ro.replay" >/dev/null || fail "gwkreplay"
 
 start_xvfb 640x480 || fail "Xvfb"
-mkdir "$TMP/run"
-ln -s "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
+game_dir "$TMP/run"
 chmod 755 "$TMP"
 chmod 555 "$TMP/run"
 "${AS[@]}" sh -c ": > '$TMP/run/probe'" 2>/dev/null && fail "the folder is writable for the game"
 "${AS[@]}" test -r "$BUILD_DIR/gwk.dat" || fail "the game's user cannot read $BUILD_DIR/gwk.dat"
 
 # the sound question answered with 1 on standard input: the choice cannot be stored
-(cd "$TMP/run" && printf 1 | exec "${AS[@]}" "$BUILD_DIR/grommelwick") >"$TMP/game.log" 2>"$TMP/game.err" &
-GAME_PID=$!
-WIN=$(wait_window GROMMELWICK) || { cat "$TMP/game.log" "$TMP/game.err"; fail "no window"; }
-for _ in $(seq 50); do
-    xdotool windowfocus "$WIN" 2>/dev/null && break
-    sleep 0.1
-done
+printf 1 >"$TMP/one"
+start_in "$TMP/run" "$TMP/one" "${AS[@]}" "$GAME"
+WIN=$(wait_window GROMMELWICK) || fail "no window"
+focus "$WIN" || fail "cannot give the game's window the keyboard"
 sleep 1
 
 # differ A B: pixels in which two pictures differ, colours within 5%
@@ -77,14 +65,11 @@ tap h
 sleep 0.5
 tap Escape
 sleep 0.3
-kill -0 "$GAME_PID" 2>/dev/null || { cat "$TMP/game.log" "$TMP/game.err"; fail "the game ended on its own"; }
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on its own"
 
-tap x
-wait_exit "$GAME_PID" 10 || fail "X did not end the program"
-wait "$GAME_PID"
-STATUS=$?
-GAME_PID=
-[ "$STATUS" = 0 ] || { cat "$TMP/game.log" "$TMP/game.err"; fail "status $STATUS"; }
+press_until_exit "$GAME_PID" "$WIN" x || fail "X did not end the program"
+reap_game
+[ "$STATUS" = 0 ] || fail "status $STATUS"
 LEFT=$(ls -A "$TMP/run" | grep -v '^gwk.dat$')
 [ -z "$LEFT" ] || fail "files appeared in the read-only folder: $LEFT"
 grep -q 'Select Digital Sound Device' "$TMP/game.log" || fail "the sound question was not asked"
