@@ -6,7 +6,10 @@ PACKAGES := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libgtest-de
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build play test test-unit asan-build test-asan soak fuzz fuzz-short fuzz-build clean
+# Only `make bench` needs these: the yardstick game and the measuring tools.
+BENCH_PACKAGES := alex4 valgrind strace
+
+.PHONY: all deps bench-deps bench build play test test-unit asan-build test-asan soak fuzz fuzz-short fuzz-build clean
 
 all: build
 
@@ -26,6 +29,13 @@ build: deps
 
 play: build
 	cd build && ./grommelwick
+
+bench-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
+
+# Measures every performance figure and prints them with their targets (bench/run.sh).
+bench: build bench-deps
+	BUILD_DIR=build bash bench/run.sh
 
 # All tests of the normal build, then the unit tests, the golden replays and the
 # 1,000,000-frame soak again under ASan and UBSan, and a short run of every fuzz target.

@@ -24,6 +24,15 @@ static void timed_present(void)
     present_hook = self;
 }
 
+// The real present under the replay's hook.
+static void plain_present(void)
+{
+    void (*self)(void) = present_hook;
+    present_hook = nullptr;
+    present();
+    present_hook = self;
+}
+
 static void no_wait(void) {}
 
 // The real wait, stamped when it returns: the moment each frame starts.
@@ -81,8 +90,10 @@ int main(int argc, char **argv)
         printf("palette_change_us_median=%.1f\n", palette_change_us(200));
     } else {
         tick_hook = timed_wait;
+        present_hook = plain_present;
         play_replay(b.room, n * 70, nullptr);
         tick_hook = nullptr;
+        present_hook = nullptr;
         std::vector<double> gaps;
         for (size_t i = 1; i < tick_us.size(); i++)
             gaps.push_back((tick_us[i] - tick_us[i - 1]) / 1000.0);

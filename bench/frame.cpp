@@ -1,6 +1,7 @@
 // bench_frame: one game frame, logic and drawing into bmp without the present, in the busiest room.
 // Usage: bench_frame [FRAMES]           prints the median and spread of the frame time in µs
 //        bench_frame --callgrind FRAMES collects instructions for FRAMES frames under callgrind
+//        bench_frame --ticks SECONDS    only waits for ticks: the machine's own pacing floor
 // Runs headless from a directory holding gwk.dat; prints key=value lines for bench/run.sh.
 #include "bench.h"
 #include <stdio.h>
@@ -24,8 +25,26 @@ static void toggle_at_edges(void)
         CALLGRIND_TOGGLE_COLLECT;
 }
 
+// The 70 Hz wait alone, with nothing drawn or shown: how late this machine wakes a sleeper.
+static int ticks_only(long seconds)
+{
+    std::vector<double> t;
+    for (long i = 0; i < seconds * 70; i++) {
+        wait_tick();
+        t.push_back(now_us());
+    }
+    std::vector<double> gaps;
+    for (size_t i = 1; i < t.size(); i++)
+        gaps.push_back((t[i] - t[i - 1]) / 1000.0);
+    printf("idle_hz=%.3f\nidle_ms_p99=%.2f\nidle_ms_max=%.2f\n", (double)(t.size() - 1) / ((t.back() - t.front()) / 1e6),
+           percentile(gaps, 99), percentile(gaps, 100));
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 2 && strcmp(argv[1], "--ticks") == 0)
+        return ticks_only(atol(argv[2]));
     bool callgrind = argc > 1 && strcmp(argv[1], "--callgrind") == 0;
     long frames = argc > (callgrind ? 2 : 1) ? atol(argv[callgrind ? 2 : 1]) : 20000;
     if (frames < 10)

@@ -1,6 +1,7 @@
 // The music kit: tracker modules decoded by libopenmpt into an Allegro audio stream that one pump thread feeds.
 #include "gwk.h"
 #include <allegro/internal/aintern.h>
+#include <dlfcn.h>
 #include <libopenmpt/libopenmpt.h>
 #include <pthread.h>
 #include <signal.h>
@@ -18,6 +19,47 @@ static const int FRAMES = 2048;               // per stream buffer: 46 ms
 static const long PUMP_NS = 10 * 1000000L;    // between looks at the stream: a quarter of a buffer
 static const int SEPARATION = 50;             // percent: the four channels' hard left and right, softened
 static const long MAX_MODULE_BYTES = 16L << 20;
+
+// libopenmpt is opened with the first module read: a game without a sound device never
+// loads a module, and so never has the player's code, or the C++ library under it, in
+// memory (a megabyte and more of resident pages).
+static struct {
+    decltype(&openmpt_module_create_from_memory2) create;
+    decltype(&openmpt_module_destroy) destroy;
+    decltype(&openmpt_module_read_interleaved_stereo) read;
+    decltype(&openmpt_module_set_render_param) set_render_param;
+    decltype(&openmpt_module_set_repeat_count) set_repeat_count;
+    decltype(&openmpt_module_set_position_order_row) set_position;
+    decltype(&openmpt_module_get_position_seconds) position;
+    decltype(&openmpt_log_func_silent) log_silent;
+    decltype(&openmpt_error_func_ignore) error_ignore;
+} mpt;
+
+template <typename F>
+static bool find(void *lib, const char *name, F *fn)
+{
+    *fn = (F)dlsym(lib, name);
+    return *fn != nullptr;
+}
+
+// 1 once the player's library is there; 0 when it cannot be opened (no music, all harmless).
+static int open_player_library(void)
+{
+    static int state = -1;
+    if (state >= 0)
+        return state;
+    void *lib = dlopen("libopenmpt.so.0", RTLD_NOW | RTLD_LOCAL);
+    state = lib && find(lib, "openmpt_module_create_from_memory2", &mpt.create)
+            && find(lib, "openmpt_module_destroy", &mpt.destroy)
+            && find(lib, "openmpt_module_read_interleaved_stereo", &mpt.read)
+            && find(lib, "openmpt_module_set_render_param", &mpt.set_render_param)
+            && find(lib, "openmpt_module_set_repeat_count", &mpt.set_repeat_count)
+            && find(lib, "openmpt_module_set_position_order_row", &mpt.set_position)
+            && find(lib, "openmpt_module_get_position_seconds", &mpt.position)
+            && find(lib, "openmpt_log_func_silent", &mpt.log_silent)
+            && find(lib, "openmpt_error_func_ignore", &mpt.error_ignore);
+    return state;
+}
 
 // Everything below is shared by the game's calls and the pump thread, under `lock`.
 // Only the pump touches the stream while it runs: Allegro forbids feeding a stream
@@ -38,7 +80,7 @@ static void fill(void *buf)
     int16_t *pcm = (int16_t *)buf;
     size_t got = 0;
     if (playing && !paused) {
-        got = openmpt_module_read_interleaved_stereo(playing->mod, RATE, FRAMES, pcm);
+        got = mpt.read(playing->mod, RATE, FRAMES, pcm);
         if (got < (size_t)FRAMES)
             playing = nullptr;                // a module played once has ended
     }
@@ -134,17 +176,16 @@ MODFILE *load_mod(const char *path)
     while ((n = pack_fread(buf, sizeof buf, pf)) > 0 && (long)bytes.size() <= MAX_MODULE_BYTES)
         bytes.insert(bytes.end(), buf, buf + n);
     pack_fclose(pf);
-    if (bytes.empty() || (long)bytes.size() > MAX_MODULE_BYTES)
+    if (bytes.empty() || (long)bytes.size() > MAX_MODULE_BYTES || !open_player_library())
         return nullptr;
-    openmpt_module *mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
-                                                             nullptr, openmpt_error_func_ignore, nullptr, nullptr,
-                                                             nullptr, nullptr);
+    openmpt_module *mod = mpt.create(bytes.data(), bytes.size(), mpt.log_silent, nullptr, mpt.error_ignore, nullptr,
+                                     nullptr, nullptr, nullptr);
     if (!mod)
         return nullptr;
-    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, SEPARATION);
+    mpt.set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, SEPARATION);
     MODFILE *m = (MODFILE *)malloc(sizeof(MODFILE));
     if (!m) {
-        openmpt_module_destroy(mod);
+        mpt.destroy(mod);
         return nullptr;
     }
     m->mod = mod;
@@ -161,7 +202,7 @@ void destroy_mod(MODFILE *m)
         paused = false;
     }
     pthread_mutex_unlock(&lock);
-    openmpt_module_destroy(m->mod);
+    mpt.destroy(m->mod);
     free(m);
 }
 
@@ -171,8 +212,8 @@ void play_mod(MODFILE *m, int loop)
     if (!m || !installed)
         return;
     pthread_mutex_lock(&lock);
-    openmpt_module_set_repeat_count(m->mod, loop ? -1 : 0);
-    openmpt_module_set_position_order_row(m->mod, 0, 0);
+    mpt.set_repeat_count(m->mod, loop ? -1 : 0);
+    mpt.set_position(m->mod, 0, 0);
     playing = m;
     paused = false;
     pthread_mutex_unlock(&lock);
@@ -221,7 +262,7 @@ int is_mod_paused(void)
 double mod_position(void)
 {
     pthread_mutex_lock(&lock);
-    double s = playing ? openmpt_module_get_position_seconds(playing->mod) : -1.0;
+    double s = playing ? mpt.position(playing->mod) : -1.0;
     pthread_mutex_unlock(&lock);
     return s;
 }

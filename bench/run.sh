@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# make bench: measures every performance figure of the game on this machine and prints them as
+# one table beside their targets. Needs a built tree (BUILD_DIR, default ./build), Xvfb,
+# xdotool, valgrind, strace and Debian's alex4 (the yardstick for CPU and memory).
+# Figures are printed, never judged by a test: a busy machine moves them.
+set -u
+
+SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
+BUILD_DIR=$(cd "${BUILD_DIR:-$SOURCE_DIR/build}" && pwd)
+SECONDS_PACING=${BENCH_PACING_SECONDS:-60}
+SECONDS_CPU=${BENCH_CPU_SECONDS:-30}
+ALEX4=${ALEX4:-/usr/games/alex4}
+WORK=$(mktemp -d)
+XVFB_PID= GAME_PID= ALEX_PID=
+
+stop() {
+    local p
+    for p in $GAME_PID $ALEX_PID $XVFB_PID; do
+        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+    done
+    GAME_PID= ALEX_PID= XVFB_PID=
+}
+trap 'stop; rm -rf "$WORK"' EXIT
+
+# key=value lines of a bench program: value KEY FILE
+value() { sed -n "s/^$1=//p" "$2" | head -1; }
+
+# A display of our own on the first free number from a random start, 1280x1024 so that the
+# window opens at 3x as on a common desktop.
+start_xvfb() {
+    local n=$((300 + RANDOM % 400)) i
+    for _ in $(seq 1 40); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+            XVFB_PID=$!
+            for i in $(seq 1 50); do
+                if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                    export DISPLAY=":$n"
+                    return 0
+                fi
+                kill -0 "$XVFB_PID" 2>/dev/null || break
+                sleep 0.1
+            done
+            kill "$XVFB_PID" 2>/dev/null
+            wait "$XVFB_PID" 2>/dev/null
+            XVFB_PID=
+        fi
+        n=$((n + 1))
+    done
+    echo "bench: no free X display for Xvfb" >&2
+    return 1
+}
+
+# A directory the game runs in: the datafile and no sound (the yardstick runs without too).
+game_dir() {
+    mkdir -p "$1"
+    ln -sf "$BUILD_DIR/gwk.dat" "$1/gwk.dat"
+    printf '\001' >"$1/sound.cfg"
+}
+
+# CPU time of a whole process (all its threads) in nanoseconds.
+cpu_ns() {
+    local t sum=0
+    for t in /proc/"$1"/task/*/schedstat; do
+        sum=$((sum + $(cut -d' ' -f1 "$t" 2>/dev/null || echo 0)))
+    done
+    echo "$sum"
+}
+
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+
+ROWS=()
+row() { ROWS+=("$1|$2|$3|$4"); }   # figure | target | measured | verdict
+verdict() { awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN {
+    ok = (op == "<=") ? (v <= t) : (op == ">=") ? (v >= t) : (v >= t - op && v <= t + op);
+    print (v == "" ? "not measured" : ok ? "met" : "MISSED") }'; }
+
+cd "$BUILD_DIR" || exit 1
+[ -x bench/bench_frame ] && [ -x bench/bench_display ] || { echo "bench: build first (make build)" >&2; exit 1; }
+
+# 1. One frame, logic and drawing into bmp, in the busiest room of the world.
+echo "bench: frame time (headless)..." >&2
+./bench/bench_frame 20000 >"$WORK/frame.txt"
+ROOM=$(value room "$WORK/frame.txt")
+ROOM_DESC="room $ROOM: $(value room_nasties "$WORK/frame.txt") nasties, $(value room_cells "$WORK/frame.txt") cells"
+F=$(value frame_us_median "$WORK/frame.txt")
+row "one frame, logic and drawing into bmp, median ($ROOM_DESC)" "<= 20 us" "$F us (p90 $(value frame_us_p90 "$WORK/frame.txt"))" "$(verdict "$F" "<=" 20)"
+
+# 2. The same in instructions, for a fixed replay of 2000 frames under callgrind.
+if command -v valgrind >/dev/null; then
+    echo "bench: instructions per frame (callgrind)..." >&2
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$WORK/cg.out" \
+        ./bench/bench_frame --callgrind 2000 >"$WORK/cg.txt" 2>"$WORK/cg.log"
+    IR=$(awk '/^(summary|totals):/ { print $2; exit }' "$WORK/cg.out" 2>/dev/null)
+    N=$(value callgrind_frames "$WORK/cg.txt")
+    IPF=$( [ -n "$IR" ] && [ -n "$N" ] && awk -v i="$IR" -v n="$N" 'BEGIN { printf "%.0f", i / n }')
+    row "instructions per frame, fixed replay of ${N:-?} frames (callgrind)" "printed" "${IPF:-?}" "tracked"
+else
+    row "instructions per frame (callgrind)" "printed" "valgrind missing" "not measured"
+fi
+
+start_xvfb || exit 1
+
+# 3. The present at 3x: the scaled, converted frame into the window, and the X server's round trip.
+echo "bench: present at 3x under Xvfb..." >&2
+game_dir "$WORK/display"
+(cd "$WORK/display" && "$BUILD_DIR/bench/bench_display" present 2000) >"$WORK/present.txt" 2>"$WORK/present.log"
+P=$(value present_us_median "$WORK/present.txt")
+PMS=$(awk -v p="$P" 'BEGIN { printf "%.3f", p / 1000 }')
+row "present one frame at 3x ($(value window "$WORK/present.txt")), scale + X11 update + XSync, median" "<= 1 ms" \
+    "$PMS ms (p99 $(awk -v p="$(value present_us_p99 "$WORK/present.txt")" 'BEGIN { printf "%.3f", p / 1000 }') ms)" \
+    "$(verdict "$PMS" "<=" 1)"
+row "a palette entry changed over the last frame, until shown" "(no target)" \
+    "$(value palette_change_us_median "$WORK/present.txt") us" "-"
+
+# 4. Pacing over a minute of play.
+echo "bench: pacing over $SECONDS_PACING s of play..." >&2
+# a bare sleeper beside it, in the same minute: how late the machine itself wakes a thread
+./bench/bench_frame --ticks "$SECONDS_PACING" >"$WORK/idle.txt" &
+IDLE_PID=$!
+(cd "$WORK/display" && "$BUILD_DIR/bench/bench_display" pacing "$SECONDS_PACING") >"$WORK/pacing.txt" 2>"$WORK/pacing.log"
+wait "$IDLE_PID"
+HZ=$(value pacing_hz "$WORK/pacing.txt")
+P99=$(value pacing_ms_p99 "$WORK/pacing.txt")
+MAX=$(value pacing_ms_max "$WORK/pacing.txt")
+row "pacing over $SECONDS_PACING s of play: mean rate" "70.0 +- 0.1 Hz" "$HZ Hz" "$(verdict "$HZ" 0.1 70)"
+row "pacing: p99 frame interval (max shown)" "<= 15.5 ms" "$P99 ms (max $MAX ms)" "$(verdict "$P99" "<=" 15.5)"
+row "the machine's floor: a bare 70 Hz sleeper in the same minute, p99 (max)" "(reference)" \
+    "$(value idle_ms_p99 "$WORK/idle.txt") ms ($(value idle_ms_max "$WORK/idle.txt") ms) at $(value idle_hz "$WORK/idle.txt") Hz" "-"
+
+# 5. From start to the first menu frame: from the exec to the first wait for a tick, which
+# follows the first present of the menu.
+echo "bench: start-up..." >&2
+game_dir "$WORK/start"
+STARTS=()
+for i in 1 2 3 4 5; do
+    (cd "$WORK/start" && timeout 10 strace -f --seccomp-bpf -ttt -e trace=execve,clock_nanosleep \
+        -o "$WORK/start$i.txt" "$BUILD_DIR/grommelwick" >/dev/null 2>&1)
+    STARTS+=("$(awk '/execve\(/ { if (!s) s = $2 } /TIMER_ABSTIME/ { printf "%.3f", $2 - s; exit }' "$WORK/start$i.txt")")
+done
+START=$(printf '%s\n' "${STARTS[@]}" | sort -n | sed -n 3p)
+row "start to the first menu frame, median of 5" "<= 0.3 s" "$START s (all: ${STARTS[*]})" "$(verdict "$START" "<=" 0.3)"
+
+# 6. CPU and memory while playing at 3x, beside alex4 in the same Xvfb and the same minute.
+echo "bench: CPU and memory beside alex4 ($SECONDS_CPU s)..." >&2
+if [ -x "$ALEX4" ]; then
+    mkdir -p "$WORK/alex/.alex4"
+    sed 's/^sound_device = .*/sound_device = 0/' /etc/alex4.ini >"$WORK/alex/.alex4/alex4.ini" 2>/dev/null
+    (cd "$WORK/alex" && HOME="$WORK/alex" exec "$ALEX4") >"$WORK/alex.log" 2>&1 &
+    ALEX_PID=$!
+    AW=$(timeout 20 xdotool search --sync --name '^Alex 4' | head -1)
+    # through the story pictures to the menu, then "start game": it plays its first level
+    xdotool windowfocus "$AW" 2>/dev/null
+    for _ in 1 2 3 4 5 6; do
+        xdotool key --window "$AW" space
+        sleep 0.7
+    done
+    xdotool key --window "$AW" Return
+    sleep 3
+    import -window "$AW" "$BUILD_DIR/bench_alex4.png" 2>/dev/null
+fi
+game_dir "$WORK/play"
+(cd "$WORK/play" && exec "$BUILD_DIR/grommelwick") >"$WORK/game.log" 2>&1 &
+GAME_PID=$!
+GW=$(timeout 20 xdotool search --sync --name '^GROMMELWICK$' | head -1)
+# the game pauses without the focus: it keeps the focus for the whole measurement
+for _ in $(seq 1 50); do xdotool windowfocus "$GW" 2>/dev/null && break; sleep 0.1; done
+sleep 0.5
+xdotool keydown space; sleep 0.2; xdotool keyup space
+sleep 3
+import -window "$GW" "$BUILD_DIR/bench_game.png" 2>/dev/null
+G0=$(cpu_ns "$GAME_PID"); A0=$( [ -n "$ALEX_PID" ] && cpu_ns "$ALEX_PID")
+T0=$(date +%s.%N)
+GR=0 AR=0
+for _ in $(seq 1 "$SECONDS_CPU"); do
+    sleep 1
+    r=$(rss_kb "$GAME_PID"); [ "$r" -gt "$GR" ] && GR=$r
+    [ -n "$ALEX_PID" ] && { r=$(rss_kb "$ALEX_PID"); [ "$r" -gt "$AR" ] && AR=$r; }
+done
+G1=$(cpu_ns "$GAME_PID"); A1=$( [ -n "$ALEX_PID" ] && cpu_ns "$ALEX_PID")
+T1=$(date +%s.%N)
+GCPU=$(awk -v a="$G0" -v b="$G1" -v s="$T0" -v e="$T1" 'BEGIN { printf "%.2f", (b - a) / 1e7 / (e - s) }')
+if [ -n "$ALEX_PID" ] && kill -0 "$ALEX_PID" 2>/dev/null; then
+    ACPU=$(awk -v a="$A0" -v b="$A1" -v s="$T0" -v e="$T1" 'BEGIN { printf "%.2f", (b - a) / 1e7 / (e - s) }')
+    CR=$(awk -v g="$GCPU" -v a="$ACPU" 'BEGIN { printf "%.2f", g / a }')
+    MR=$(awk -v g="$GR" -v a="$AR" 'BEGIN { printf "%.2f", g / a }')
+    row "whole-process CPU playing at 3x, beside alex4 (same Xvfb, same $SECONDS_CPU s)" "<= 0.8 x alex4" \
+        "$GCPU% vs $ACPU% of a core = ${CR} x" "$(verdict "$CR" "<=" 0.8)"
+    row "resident memory playing, beside alex4 (max over the run)" "<= 1.2 x alex4" \
+        "$((GR / 1024)).$(((GR % 1024) * 10 / 1024)) MiB vs $((AR / 1024)).$(((AR % 1024) * 10 / 1024)) MiB = ${MR} x" \
+        "$(verdict "$MR" "<=" 1.2)"
+else
+    row "whole-process CPU playing at 3x" "<= 0.8 x alex4" "$GCPU% of a core (alex4 did not run)" "not measured"
+    row "resident memory playing" "<= 1.2 x alex4" "$((GR / 1024)) MiB (alex4 did not run)" "not measured"
+fi
+stop
+
+# 7. Building the datafile from its text sources.
+echo "bench: building gwk.dat..." >&2
+BUILDS=()
+for i in 1 2 3; do
+    s=$(date +%s.%N)
+    ./gwkdat "$SOURCE_DIR/assets" "$WORK/gwk$i.dat" >/dev/null 2>&1
+    e=$(date +%s.%N)
+    BUILDS+=("$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }')")
+done
+DAT=$(printf '%s\n' "${BUILDS[@]}" | sort -n | sed -n 2p)
+row "building gwk.dat, median of 3" "<= 3 s" "$DAT s" "$(verdict "$DAT" "<=" 3)"
+
+# The table.
+echo
+echo "GROMMELWICK benchmarks on $(nproc) cores ($(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+printf '| %s | %s | %s | %s |\n' figure target measured verdict
+printf '|---|---|---|---|\n'
+for r in "${ROWS[@]}"; do
+    IFS='|' read -r a b c d <<<"$r"
+    printf '| %s | %s | %s | %s |\n' "$a" "$b" "$c" "$d"
+done
