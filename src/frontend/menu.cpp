@@ -35,18 +35,22 @@ static void draw_menu(int offset)
     teksti(bmp, joystik ? "(J)oystick On" : "(J)oystick Off", 80, 190);
 }
 
+// The prompt counter runs from -500 after every return to the menu and from 0 after each
+// drop; "SPACE" sits lower by how far the counter is past 60, so it rests at y = 130 and
+// drops to 131, 132 and 133 before the counter starts again at 64.
+#define PROMPT_START -500
+#define PROMPT_DROP  60
+#define PROMPT_END   64
+
 void title_menu(void)
 {
-    int counter = -500, offset = 0;
+    int counter = PROMPT_START;
     for (;;) {
         if (key[KEY_X] != 0)
             return;
-        counter++;
-        if (counter > 60)
-            offset++;
-        if (counter == 64)
-            counter = offset = 0;
-        draw_menu(offset);
+        if (++counter == PROMPT_END)
+            counter = 0;
+        draw_menu(counter > PROMPT_DROP ? counter - PROMPT_DROP : 0);
         present();
         vvsync();
         if (start_requested()) {
@@ -54,18 +58,15 @@ void title_menu(void)
                 game();
                 hiscore(1);
             }
-            counter = -500;
-            offset = 0;
+            counter = PROMPT_START;
         }
         if (key[KEY_H] != 0) {
             hiscore(0);
-            counter = -500;
-            offset = 0;
+            counter = PROMPT_START;
         }
         if (key[KEY_I] != 0) {
             information();
-            counter = -500;
-            offset = 0;
+            counter = PROMPT_START;
         }
         if (key[KEY_J] != 0)
             toggle_joystick();
