@@ -191,6 +191,39 @@ TEST_F(GameTest, EntryFifteenFlashesEveryFourthFrame)
     EXPECT_EQ(ticks[15], 0);
 }
 
+// Within a frame the generator is drawn in the order of the steps: a nasty falling back in
+// (the nasty step), then the flickering block's rows (the front layer), then the flash colour,
+// all continuing from the 1400 draws of the shade pattern.
+TEST_F(GameTest, AFrameDrawsFromTheGeneratorInTheOrderOfItsSteps)
+{
+    row_of(51, 15, 0, 39, 1);
+    put(51, 5, 5, 33);                 // the flickering block, far from the player
+    gwk_srandom(42);
+    for (int i = 0; i < 1400; i++)
+        gwk_random();
+    std::vector<long> r;
+    for (int i = 0; i < 20; i++)
+        r.push_back(gwk_random());
+    RGB flash1 = { 0, 0, 0, 0 };
+    int nx = -1, ny = 1;
+    play([&](int f) {
+        if (f == 1) {
+            // frame 1: eight rows of the block, then the flash (tick 1 sets it)
+            flash1 = shown_pal[15];
+            nasta[0] = { 40, 199, 0, 2, 1 };   // falls off the bottom in frame 2
+            return true;
+        }
+        nx = nasta[0].x;
+        ny = nasta[0].y;
+        return false;
+    });
+    const RGB &want = flash_colours[r[8] % 7];
+    EXPECT_TRUE(flash1.r == want.r && flash1.g == want.g && flash1.b == want.b);
+    EXPECT_EQ(nx, (int)(r[9] % 304));
+    EXPECT_EQ(ny, -(int)(r[10] % 200));
+    EXPECT_EQ(effects().deaths, 0);
+}
+
 // P shows the box and waits for a key with nothing moving; F12 in the same frame writes the
 // box into the screenshot, a plain BMP with the palette as built, not the flash colour.
 TEST_F(GameTest, PauseWaitsForAKeyAndTheScreenshotShowsTheBox)
