@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unordered_map>
-#include <unordered_set>
 
 static const int START_ROOM = 51;
 static const int START_X = 290;
@@ -117,6 +116,46 @@ struct Step {
     bool wrapped;       // ...east or west into the next grid row
 };
 
+// The set of states seen: open addressing over a table of packed states that doubles at half
+// full. Packed states never have all bits set, so that value marks a free slot.
+struct StateSet {
+    std::vector<uint64_t> slots = std::vector<uint64_t>(1 << 16, FREE);
+    size_t used = 0;
+    static const uint64_t FREE = ~0ull;
+
+    static size_t hash(uint64_t k)
+    {
+        k ^= k >> 31;
+        k *= 0x9e3779b97f4a7c15ull;
+        return (size_t)(k ^ (k >> 29));
+    }
+    // true when k is new
+    bool insert(uint64_t k)
+    {
+        if (2 * (used + 1) > slots.size())
+            grow();
+        size_t mask = slots.size() - 1;
+        for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
+            if (slots[i] == k)
+                return false;
+            if (slots[i] == FREE) {
+                slots[i] = k;
+                used++;
+                return true;
+            }
+        }
+    }
+    void grow(void)
+    {
+        std::vector<uint64_t> old(2 * slots.size(), FREE);
+        old.swap(slots);
+        used = 0;
+        for (uint64_t k : old)
+            if (k != FREE)
+                insert(k);
+    }
+};
+
 // The world as given: the scan empties the item cells it collects, the checker puts them back.
 static const unsigned char *g_world;
 
@@ -181,7 +220,8 @@ static void frame_steps(std::vector<Step> &out)
 // out of a room that only falls back in again is no way out.
 static bool can_stand(uint64_t start)
 {
-    std::unordered_set<uint64_t> seen{ start };
+    StateSet seen;
+    seen.insert(start);
     std::vector<uint64_t> queue{ start };
     std::vector<Step> steps;
     for (size_t q = 0; q < queue.size() && queue.size() < (size_t)LOOP_SEARCH_LIMIT; q++) {
@@ -193,7 +233,7 @@ static bool can_stand(uint64_t start)
             return true;
         frame_steps(steps);
         for (const Step &s : steps)
-            if (seen.insert(s.state).second)
+            if (seen.insert(s.state))
                 queue.push_back(s.state);
     }
     return false;
@@ -287,8 +327,7 @@ WorldReport check_world(const unsigned char *world)
     for (int &v : zarno.visited)
         v = 1;
     uint64_t start = pack(zarno);
-    std::unordered_set<uint64_t> seen;
-    seen.reserve(1 << 22);
+    StateSet seen;
     seen.insert(start);
     std::vector<uint64_t> queue{ start };
     std::set<uint64_t> entries;
@@ -321,7 +360,7 @@ WorldReport check_world(const unsigned char *world)
                 add_spot(rep.wraps, z.room, z.x, z.y);
             if (s.exited && entries.insert(s.state).second)
                 entry_points[z.room].insert({ z.x, z.y });
-            if (seen.insert(s.state).second)
+            if (seen.insert(s.state))
                 queue.push_back(s.state);
         }
     }
