@@ -280,6 +280,29 @@ TEST_F(GameTest, PauseWaitsForAKeyAndTheScreenshotShowsTheBox)
     remove("snapshot.bmp");
 }
 
+// ESC in the pause box only closes it, like any key: the frame is finished and shown, and the
+// game ends at the start of the next one.
+TEST_F(GameTest, EscInThePauseBoxClosesItAndEndsTheGameAtTheNextFrame)
+{
+    row_of(51, 15, 0, 39, 1);
+    int presents_at_esc = -1;
+    install_tick_step([&](long n) {
+        if (n == 2)
+            hold(KEY_P);
+        if (n == 20) {
+            hold(KEY_P, false);
+            hold(KEY_ESC);
+            simulate_keypress(KEY_ESC << 8 | 27);
+            presents_at_esc = presents();
+        }
+    });
+    int result = game();
+    clear_keys();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(presents() - presents_at_esc, 2);   // the paused frame, then the end box
+    EXPECT_EQ(getpixel(bmp, 141, 97), 'G');
+}
+
 // The joystick key acts in every frame it is held, and play goes on with no stick attached.
 TEST_F(GameTest, JoystickKeyTogglesInEveryFrameItIsHeld)
 {
