@@ -77,6 +77,7 @@ TEST(Checker, AnItemBehindAWallIsLostAndOneInTheOpenIsTouched)
     EXPECT_EQ(rep.lost_items[0], index_of(51, 5, 14));
     EXPECT_EQ(rep.item_total, 2);
     EXPECT_FALSE(rep.reached[50]);
+    EXPECT_TRUE(rep.start_on_floor);
     EXPECT_FALSE(rep.clear());
     EXPECT_TRUE(rep.death_loops.empty());
     EXPECT_TRUE(rep.clamps.empty());
@@ -223,5 +224,19 @@ TEST(Checker, ANastyAtAFloorEntryIsNotedAsAnAmbush)
         WorldReport rep = check_world(world);
         EXPECT_TRUE(rep.reached[52]);
         EXPECT_EQ(has_spot(rep.ambushes, 52), nasty);
+    }
+}
+
+// The start point's feet cell, (36, 15) of room 51, is a hover field or empty instead of a floor.
+TEST(Checker, AStartWithoutAFloorUnderItIsAFault)
+{
+    for (int v : { (int)EMPTY, 32 }) {
+        SCOPED_TRACE(v);
+        solid_sheets();
+        start_room();
+        put(51, 36, 15, v);
+        WorldReport rep = check_world(world);
+        EXPECT_FALSE(rep.start_on_floor);
+        EXPECT_FALSE(rep.clear());
     }
 }

@@ -7,9 +7,6 @@
 #include <string.h>
 #include <unordered_map>
 
-static const int START_ROOM = 51;
-static const int START_X = 290;
-static const int START_Y = 120;
 static const int MAX_AIRCOUNT = 41;     // a landing above 40 kills; higher counts change nothing
 static const int LOOP_SEARCH_LIMIT = 200000;
 static const size_t MAX_TOUCHES_KEPT = 256;
@@ -100,7 +97,7 @@ static bool is_start_cell(int v)
 bool WorldReport::clear(void) const
 {
     if (item_total != ITEM_TOTAL || !lost_items.empty() || !death_loops.empty() || !clamps.empty()
-        || !nasty_faults.empty())
+        || !nasty_faults.empty() || !start_on_floor)
         return false;
     for (bool r : reached)
         if (!r)
@@ -326,6 +323,9 @@ WorldReport check_world(const unsigned char *world)
     init_zarno();
     for (int &v : zarno.visited)
         v = 1;
+    // the feet row of the start is y / 8: a game that began in mid-air would start with a fall
+    int start_cell = world[zarno.room * ROOM_SIZE + (zarno.y / 8) * ROOM_COLS + zarno.x / 8];
+    rep.start_on_floor = zarno.y % 8 == 0 && block[start_cell].background == 0;
     uint64_t start = pack(zarno);
     StateSet seen;
     seen.insert(start);
@@ -434,6 +434,8 @@ void print_report(const WorldReport &rep, FILE *out)
         fprintf(out, "CLAMP room %d entered at (%d, %d) across the world's edge\n", s.room, s.x, s.y);
     for (const std::string &s : rep.nasty_faults)
         fprintf(out, "NASTIES %s\n", s.c_str());
+    if (!rep.start_on_floor)
+        fprintf(out, "START the game's start point does not stand on a floor\n");
     for (const WorldSpot &s : rep.crowded_entries)
         fprintf(out, "note: room %d entered at (%d, %d) right beside a nasty's start\n", s.room, s.x, s.y);
     for (const WorldSpot &s : rep.ambushes)

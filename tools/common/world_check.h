@@ -26,11 +26,13 @@ struct WorldReport {
     std::vector<WorldSpot> clamps;            // exits off the world's edge
     std::vector<WorldSpot> wraps;             // east/west exits into the next grid row (allowed)
     std::vector<std::string> nasty_faults;    // too many starts, a start in row 24
+    bool start_on_floor = false;              // the game's start point stands on a floor
     std::vector<WorldSpot> crowded_entries;   // entries a nasty starts next to (a note, not a fault)
     std::vector<WorldSpot> ambushes;          // floor entries where a nasty reaches him within a second
                                               // if he stands still (a note, not a fault)
     long states = 0;                          // player states explored
-    // nothing wrong: 160 items all touched, every room reached, no death loop or clamp
+    // nothing wrong: 160 items all touched, every room reached, no death loop or clamp, nasty
+    // starts within bounds, and a floor under the start
     bool clear(void) const;
 };
 
