@@ -16,7 +16,7 @@ struct MODFILE {
 
 static const int RATE = 44100;
 static const int FRAMES = 2048;               // per stream buffer: 46 ms
-static const long PUMP_NS = 10 * 1000000L;    // between looks at the stream: a quarter of a buffer
+static const long PUMP_NS = 20 * 1000000L;    // between looks at the stream: under half a buffer
 static const int SEPARATION = 50;             // percent: the four channels' hard left and right, softened
 static const long MAX_MODULE_BYTES = 16L << 20;
 
