@@ -1,7 +1,11 @@
 // masked_copy: the library's masked_blit for 8-bit memory bitmaps, eight pixels at a time.
 #include "gwk.h"
 #include <string.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
+#ifndef __SSE2__
 // Bytes of x that are not 0 become 0xff, those that are 0 stay 0.
 static inline uint64_t opaque(uint64_t x)
 {
@@ -9,16 +13,27 @@ static inline uint64_t opaque(uint64_t x)
     uint64_t high = (((x & low7) + low7) | x) & ~low7;
     return (high >> 7) * 0xff;
 }
+#endif
 
+#ifdef __SSE2__
+// A byte of the row is kept where the source is 0: (d & (s == 0)) | s, as s is 0 there.
+static inline void copy8(const unsigned char *s, unsigned char *d)
+{
+    __m128i a = _mm_loadl_epi64((const __m128i *)s);
+    __m128i b = _mm_loadl_epi64((const __m128i *)d);
+    __m128i keep = _mm_cmpeq_epi8(a, _mm_setzero_si128());
+    _mm_storel_epi64((__m128i *)d, _mm_or_si128(_mm_and_si128(keep, b), a));
+}
+#else
 static inline void copy8(const unsigned char *s, unsigned char *d)
 {
     uint64_t a, b;
     memcpy(&a, s, 8);
     memcpy(&b, d, 8);
-    uint64_t m = opaque(a);
-    b = (b & ~m) | (a & m);
+    b = (b & ~opaque(a)) | a;
     memcpy(d, &b, 8);
 }
+#endif
 
 static inline void copy_row(const unsigned char *s, unsigned char *d, int w)
 {
