@@ -118,7 +118,7 @@ struct Step {
 struct StateSet {
     std::vector<uint64_t> slots = std::vector<uint64_t>(1 << 16, FREE);
     size_t used = 0;
-    static const uint64_t FREE = ~0ull;
+    static constexpr uint64_t FREE = ~0ull;     // inline, so the Debug build links it too
 
     static size_t hash(uint64_t k)
     {
