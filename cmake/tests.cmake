@@ -29,8 +29,11 @@ list(FILTER GWK_E2E_TESTS EXCLUDE REGEX "/lib\\.sh$")   # the scripts' shared he
 foreach(script ${GWK_E2E_TESTS})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME e2e_${name} COMMAND bash ${script})
+  # one at a time: each drives a real window against the clock, and a machine busy with
+  # other tests makes a few frames late and a picture stale
   set_tests_properties(e2e_${name} PROPERTIES
     LABELS e2e
+    RUN_SERIAL TRUE
     TIMEOUT 600
     ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endforeach()
