@@ -55,7 +55,6 @@ int  truecolour_active(void);
 void truecolour_colours(int from, int to);              // entries from..to of p changed
 void present_truecolour(BITMAP *frame, int x, int y, int scale);
 void refresh_truecolour(void);                          // each tick
-extern long truecolour_shows;                           // frames written to the target so far
 
 // Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.
 void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again

@@ -36,7 +36,7 @@ static struct {
 } mpt;
 
 template <typename F>
-static bool find(void *lib, const char *name, F *fn)
+static bool resolve(void *lib, const char *name, F *fn)
 {
     *fn = (F)dlsym(lib, name);
     return *fn != nullptr;
@@ -49,15 +49,15 @@ static int open_player_library(void)
     if (state >= 0)
         return state;
     void *lib = dlopen("libopenmpt.so.0", RTLD_NOW | RTLD_LOCAL);
-    state = lib && find(lib, "openmpt_module_create_from_memory2", &mpt.create)
-            && find(lib, "openmpt_module_destroy", &mpt.destroy)
-            && find(lib, "openmpt_module_read_interleaved_stereo", &mpt.read)
-            && find(lib, "openmpt_module_set_render_param", &mpt.set_render_param)
-            && find(lib, "openmpt_module_set_repeat_count", &mpt.set_repeat_count)
-            && find(lib, "openmpt_module_set_position_order_row", &mpt.set_position)
-            && find(lib, "openmpt_module_get_position_seconds", &mpt.position)
-            && find(lib, "openmpt_log_func_silent", &mpt.log_silent)
-            && find(lib, "openmpt_error_func_ignore", &mpt.error_ignore);
+    state = lib && resolve(lib, "openmpt_module_create_from_memory2", &mpt.create)
+            && resolve(lib, "openmpt_module_destroy", &mpt.destroy)
+            && resolve(lib, "openmpt_module_read_interleaved_stereo", &mpt.read)
+            && resolve(lib, "openmpt_module_set_render_param", &mpt.set_render_param)
+            && resolve(lib, "openmpt_module_set_repeat_count", &mpt.set_repeat_count)
+            && resolve(lib, "openmpt_module_set_position_order_row", &mpt.set_position)
+            && resolve(lib, "openmpt_module_get_position_seconds", &mpt.position)
+            && resolve(lib, "openmpt_log_func_silent", &mpt.log_silent)
+            && resolve(lib, "openmpt_error_func_ignore", &mpt.error_ignore);
     return state;
 }
 

@@ -25,8 +25,6 @@ static bool whole = true;             // the target holds nothing of it: write e
 static bool recoloured[PAL_SIZE];     // entries whose colour changed since it was written
 static int recolour_count = 0;
 
-long truecolour_shows = 0;
-
 // The 0..63 components spread over 0..255 as the library's 8-bit window spreads them, so the
 // picture is the same to the last bit.
 static int spread(int c)
@@ -297,7 +295,6 @@ static void show(BITMAP *frame)
                 XPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
             XFlush(_xwin.display);
         }
-        truecolour_shows++;
     }
     if (mode == XIMAGE)
         XUNLOCK();
