@@ -18,15 +18,7 @@ inline Bytes real_object(const std::string &name)
 {
     Bytes b;
     use_dat_password();
-    std::string path = std::string(BUILD_DIR "/" DATAFILE_NAME "#") + name;
-    PACKFILE *p = pack_fopen(path.c_str(), "r");
-    if (!p)
-        return b;
-    uint8_t buf[65536];
-    long n;
-    while ((n = pack_fread(buf, sizeof buf, p)) > 0)
-        b.insert(b.end(), buf, buf + n);
-    pack_fclose(p);
+    read_packfile(std::string(BUILD_DIR "/" DATAFILE_NAME "#") + name, b);
     return b;
 }
 

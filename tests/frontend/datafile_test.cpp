@@ -16,21 +16,6 @@ namespace {
 
 std::string gwk_dat(void) { return std::string(BUILD_DIR) + "/" DATAFILE_NAME; }
 
-// The whole of an object, or nothing when it cannot be opened.
-bool read_object(const std::string &path, Bytes &out)
-{
-    out.clear();
-    PACKFILE *p = pack_fopen(path.c_str(), "r");
-    if (!p)
-        return false;
-    uint8_t buf[4096];
-    long n;
-    while ((n = pack_fread(buf, sizeof buf, p)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    pack_fclose(p);
-    return true;
-}
-
 struct DatafileTest : ::testing::Test {
     void SetUp() override { headless_once(); }
     void TearDown() override { use_no_password(); }
@@ -54,14 +39,14 @@ TEST_F(DatafileTest, ObjectsReadBackByNameOnlyWithThePassword)
     Bytes got;
     packfile_password("p4ssw0rd.1");
     for (const DatObject &o : objects) {
-        ASSERT_TRUE(read_object(file + "#" + o.name, got)) << o.name;
+        ASSERT_TRUE(read_packfile(file + "#" + o.name, got)) << o.name;
         EXPECT_EQ(got, o.data) << o.name;
     }
-    EXPECT_FALSE(read_object(file + "#third", got));
+    EXPECT_FALSE(read_packfile(file + "#third", got));
 
     for (const char *wrong : { (const char *)nullptr, "p4ssw0rd.2" }) {
         packfile_password(wrong);
-        bool opened = read_object(file + "#second", got);
+        bool opened = read_packfile(file + "#second", got);
         EXPECT_TRUE(!opened || got != objects[1].data) << (wrong ? wrong : "no password");
     }
     use_no_password();
@@ -72,10 +57,10 @@ TEST_F(DatafileTest, GwkDatHoldsEveryObjectInItsFormat)
 {
     use_dat_password();
     Bytes b;
-    ASSERT_TRUE(read_object(gwk_dat() + "#map", b));
+    ASSERT_TRUE(read_packfile(gwk_dat() + "#map", b));
     EXPECT_EQ(b.size(), (size_t)MAP_SIZE);
     for (const char *o : { "readme", "module" }) {
-        ASSERT_TRUE(read_object(gwk_dat() + "#" + o, b)) << o;
+        ASSERT_TRUE(read_packfile(gwk_dat() + "#" + o, b)) << o;
         EXPECT_FALSE(b.empty()) << o;
     }
     for (const char *o : { "die", "collect" }) {

@@ -10,17 +10,10 @@
 static Bytes object(const char *name)
 {
     Bytes b;
-    std::string path = std::string(BUILD_DIR "/" DATAFILE_NAME "#") + name;
-    PACKFILE *p = pack_fopen(path.c_str(), "r");
-    if (!p) {
+    if (!read_packfile(std::string(BUILD_DIR "/" DATAFILE_NAME "#") + name, b)) {
         fprintf(stderr, "fuzzseeds: no object %s\n", name);
         exit(1);
     }
-    uint8_t buf[65536];
-    long n;
-    while ((n = pack_fread(buf, sizeof buf, p)) > 0)
-        b.insert(b.end(), buf, buf + n);
-    pack_fclose(p);
     return b;
 }
 

@@ -1,5 +1,6 @@
 // What gwk.dat brings for the ears: the module as libopenmpt reads it, and the two samples.
 #include "headless.h"
+#include "tooling.h"
 #include <libopenmpt/libopenmpt.h>
 #include <math.h>
 #include <string>
@@ -7,18 +8,11 @@
 
 static const int RATE = 44100;
 
-static std::vector<char> object_bytes(const char *name)
+static Bytes object_bytes(const char *name)
 {
     use_dat_password();
-    std::vector<char> bytes;
-    PACKFILE *pf = pack_fopen((std::string(BUILD_DIR) + "/gwk.dat#" + name).c_str(), "r");
-    if (!pf)
-        return bytes;
-    char buf[4096];
-    long n;
-    while ((n = pack_fread(buf, sizeof buf, pf)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    pack_fclose(pf);
+    Bytes bytes;
+    read_packfile(std::string(BUILD_DIR) + "/gwk.dat#" + name, bytes);
     return bytes;
 }
 
@@ -48,7 +42,7 @@ protected:
     void SetUp() override
     {
         headless_once();
-        std::vector<char> bytes = object_bytes("module");
+        Bytes bytes = object_bytes("module");
         ASSERT_FALSE(bytes.empty()) << "gwk.dat has no module";
         m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
                                                openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);

@@ -1,5 +1,6 @@
 // File reading and build-stopping error reports for the tools.
 #include "tooling.h"
+#include <allegro.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,6 +17,20 @@ Bytes read_file(const std::string &path)
         b.insert(b.end(), buf, buf + n);
     fclose(fp);
     return b;
+}
+
+bool read_packfile(const std::string &path, Bytes &out)
+{
+    out.clear();
+    PACKFILE *p = pack_fopen(path.c_str(), "r");
+    if (!p)
+        return false;
+    uint8_t buf[65536];
+    long n;
+    while ((n = pack_fread(buf, sizeof buf, p)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    pack_fclose(p);
+    return true;
 }
 
 bool file_exists(const std::string &path)

@@ -34,6 +34,9 @@ struct DatObject {
 bool write_datafile(const std::string &path, const std::vector<DatObject> &objects, const char *password);
 
 Bytes read_file(const std::string &path);      // exits with a message when it cannot be read
+// The whole of a packfile or datafile object ("gwk.dat#map") under the current password;
+// false when it cannot be opened.
+bool read_packfile(const std::string &path, Bytes &out);
 bool file_exists(const std::string &path);
 // Stops the build with "file:line:col: message" (line and col 0 are left out).
 [[noreturn]] void fail_at(const std::string &file, int line, int col, const std::string &message);

@@ -3,6 +3,7 @@
 // tune's length plus ten seconds, so that the loop back to the start can be heard too.
 // It also prints the decoding time, the pump thread's main cost while the game plays.
 #include "gwk.h"
+#include "tooling.h"
 #include <errno.h>
 #include <libopenmpt/libopenmpt.h>
 #include <math.h>
@@ -26,17 +27,11 @@ int main(int argc, char **argv)
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
     use_dat_password();
-    PACKFILE *pf = pack_fopen((dat + "#module").c_str(), "r");
-    if (!pf) {
+    Bytes bytes;
+    if (!read_packfile(dat + "#module", bytes)) {
         fprintf(stderr, "modwav: no module in %s\n", dat.c_str());
         return 1;
     }
-    std::vector<char> bytes;
-    char buf[4096];
-    long n;
-    while ((n = pack_fread(buf, sizeof buf, pf)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    pack_fclose(pf);
     openmpt_module *m = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
                                                            nullptr, openmpt_error_func_ignore, nullptr, nullptr,
                                                            nullptr, nullptr);
