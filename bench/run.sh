@@ -108,7 +108,7 @@ game_dir "$WORK/display"
 P=$(value present_us_median "$WORK/present.txt")
 PMS=$(awk -v p="$P" 'BEGIN { printf "%.3f", p / 1000 }')
 row "present one frame at 3x ($(value window "$WORK/present.txt")), scale + X11 update + XSync, median" "<= 1 ms" \
-    "$PMS ms (p99 $(awk -v p="$(value present_us_p99 "$WORK/present.txt")" 'BEGIN { printf "%.3f", p / 1000 }') ms)" \
+    "$PMS ms (p99 $(awk -v p="$(value present_us_p99 "$WORK/present.txt")" 'BEGIN { printf "%.3f", p / 1000 }') ms; the call alone $(value present_call_us_median "$WORK/present.txt") us)" \
     "$(verdict "$PMS" "<=" 1)"
 row "a palette entry changed over the last frame, until shown" "(no target)" \
     "$(value palette_change_us_median "$WORK/present.txt") us" "-"
