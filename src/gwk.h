@@ -230,6 +230,7 @@ void init_frames(void);
 void clear_nastas(void);
 int  add_nasta(int x, int y, int type);
 void set_nastas(void);
+int  nasty_start_type(int value);     // the type a start cell places, 0 for other cells
 void move_nastas(void);
 
 /* ---------------------------------------------------------------- play */

@@ -150,6 +150,11 @@ static int start_type(int t)
     return 0;
 }
 
+int nasty_start_type(int value)
+{
+    return start_type(value - 1);
+}
+
 // Column by column, each from the top; row 24 is never scanned, and past eight the rest of the
 // room's start cells are ignored.
 void set_nastas(void)

@@ -90,8 +90,7 @@ static void set_controls(int input)
 
 static bool is_start_cell(int v)
 {
-    return (v >= 17 && v <= 26) || (v >= 50 && v <= 59) || (v >= 100 && v <= 107)
-           || (v >= 134 && v <= 141);
+    return nasty_start_type(v) != 0;
 }
 
 bool WorldReport::clear(void) const

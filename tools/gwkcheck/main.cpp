@@ -42,19 +42,6 @@ static void draw_nasty_start(int col, int row, int type, int room)
     masked_blit(sprites, bmp, sx, sy, col * 8, row * 8 - 4, 16, 16);
 }
 
-static int start_type(int v)
-{
-    if (v >= 17 && v <= 26)
-        return v - 16;
-    if (v >= 50 && v <= 59)
-        return v - 39;
-    if (v >= 100 && v <= 107)
-        return v - 79;
-    if (v >= 134 && v <= 141)
-        return v - 105;
-    return 0;
-}
-
 // All 100 rooms as the game draws them, 10 x 10, with the nasties at their starts and Zarno
 // at the start point.
 static void write_overview(const char *path)
@@ -69,7 +56,7 @@ static void write_overview(const char *path)
         draw_map(1);
         for (int col = 0; col < ROOM_COLS; col++)
             for (int row = 0; row < ROOM_ROWS - 1; row++)
-                if (int t = start_type(map[r * ROOM_SIZE + row * ROOM_COLS + col]))
+                if (int t = nasty_start_type(map[r * ROOM_SIZE + row * ROOM_COLS + col]))
                     draw_nasty_start(col, row, t, r);
         if (r == 51)
             masked_blit(sprites, bmp, 0, 32, 290 - 8, 120 - 20, 16, 16);
