@@ -19,6 +19,28 @@ Bytes read_file(const std::string &path)
     return b;
 }
 
+TextLines read_lines(const std::string &path)
+{
+    Bytes b = read_file(path);
+    TextLines t{ path, {} };
+    std::string cur;
+    for (uint8_t c : b) {
+        if (c == '\n') {
+            t.lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += (char)c;
+        }
+    }
+    if (!cur.empty())
+        t.lines.push_back(cur);
+    // a file saved with CR LF line ends reads the same
+    for (std::string &l : t.lines)
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+    return t;
+}
+
 bool read_packfile(const std::string &path, Bytes &out)
 {
     out.clear();

@@ -34,6 +34,12 @@ struct DatObject {
 bool write_datafile(const std::string &path, const std::vector<DatObject> &objects, const char *password);
 
 Bytes read_file(const std::string &path);      // exits with a message when it cannot be read
+// A text source split into lines (LF or CR LF), so every error names its file, line and column.
+struct TextLines {
+    std::string path;
+    std::vector<std::string> lines;   // line n of the file is lines[n - 1]
+};
+TextLines read_lines(const std::string &path);
 // The whole of a packfile or datafile object ("gwk.dat#map") under the current password;
 // false when it cannot be opened.
 bool read_packfile(const std::string &path, Bytes &out);

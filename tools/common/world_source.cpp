@@ -5,27 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-static std::vector<std::string> split_lines(const Bytes &b)
-{
-    std::vector<std::string> lines;
-    std::string cur;
-    for (uint8_t c : b) {
-        if (c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-        } else {
-            cur += (char)c;
-        }
-    }
-    if (!cur.empty())
-        lines.push_back(cur);
-    // a file saved with CR LF line ends reads the same
-    for (std::string &l : lines)
-        if (!l.empty() && l.back() == '\r')
-            l.pop_back();
-    return lines;
-}
-
 static bool blank(const std::string &l)
 {
     return l.find_first_not_of(" \t") == std::string::npos;
@@ -37,7 +16,7 @@ Legend load_legend(const std::string &path)
     lg.file = path;
     for (int &v : lg.value)
         v = -1;
-    std::vector<std::string> lines = split_lines(read_file(path));
+    std::vector<std::string> lines = read_lines(path).lines;
     for (size_t n = 0; n < lines.size(); n++) {
         const std::string &l = lines[n];
         int line = (int)n + 1;
@@ -90,7 +69,7 @@ Bytes parse_rooms(const Legend &legend, const std::vector<std::string> &files)
     std::string last_file;
     int last_line = 0;
     for (const std::string &file : files) {
-        std::vector<std::string> lines = split_lines(read_file(file));
+        std::vector<std::string> lines = read_lines(file).lines;
         last_file = file;
         last_line = (int)lines.size();
         size_t n = 0;

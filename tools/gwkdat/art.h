@@ -5,12 +5,6 @@
 #include <string>
 #include <vector>
 
-// A text source split into lines, so every error names its file, line and column.
-struct TextLines {
-    std::string path;
-    std::vector<std::string> lines;
-};
-TextLines read_lines(const std::string &path);
 std::vector<std::string> split_words(const std::string &line);
 
 // The block sheet palette (which becomes the main palette), the sprite palette and the

@@ -2,25 +2,6 @@
 #include "art.h"
 #include <stdlib.h>
 
-TextLines read_lines(const std::string &path)
-{
-    Bytes b = read_file(path);
-    TextLines t;
-    t.path = path;
-    std::string cur;
-    for (uint8_t c : b) {
-        if (c == '\n') {
-            t.lines.push_back(cur);
-            cur.clear();
-        } else if (c != '\r') {
-            cur += (char)c;
-        }
-    }
-    if (!cur.empty())
-        t.lines.push_back(cur);
-    return t;
-}
-
 std::vector<std::string> split_words(const std::string &line)
 {
     std::vector<std::string> w;

@@ -14,29 +14,6 @@ static const int BAYER[4][4] = {
     { 15,  7, 13,  5 },
 };
 
-struct Source {
-    std::string file;
-    std::vector<std::string> lines;   // as in the file, one per line number - 1
-};
-
-static Source read_source(const std::string &file)
-{
-    Bytes b = read_file(file);
-    Source s{ file, {} };
-    std::string cur;
-    for (uint8_t c : b) {
-        if (c == '\n') {
-            s.lines.push_back(cur);
-            cur.clear();
-        } else if (c != '\r') {
-            cur += (char)c;
-        }
-    }
-    if (!cur.empty())
-        s.lines.push_back(cur);
-    return s;
-}
-
 // The words of a line before any '#'.
 static std::vector<std::string> words(const std::string &line)
 {
@@ -56,18 +33,18 @@ static std::vector<std::string> words(const std::string &line)
     return w;
 }
 
-static int number(const Source &s, int line, const std::string &w, int lo, int hi)
+static int number(const TextLines &s, int line, const std::string &w, int lo, int hi)
 {
     char *end = nullptr;
     long v = strtol(w.c_str(), &end, 10);
     if (w.empty() || *end != 0 || v < lo || v > hi)
-        fail_at(s.file, line, 0, "\"" + w + "\" is not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+        fail_at(s.path, line, 0, "\"" + w + "\" is not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
     return (int)v;
 }
 
 static void load_palette(Image &img, const std::string &file)
 {
-    Source s = read_source(file);
+    TextLines s = read_lines(file);
     bool seen[COLOURS] = {};
     for (size_t i = 0; i < s.lines.size(); i++) {
         int line = (int)i + 1;
@@ -177,7 +154,7 @@ static void ridge(Image &img, uint32_t seed, int crest, int swing, int c)
 }
 
 // The rows of an art file after its comments and "key" lines; keys map characters to colours.
-static std::vector<std::string> art_rows(const Source &s, int keys[256], int &first_line)
+static std::vector<std::string> art_rows(const TextLines &s, int keys[256], int &first_line)
 {
     std::vector<std::string> rows;
     first_line = 0;
@@ -191,24 +168,24 @@ static std::vector<std::string> art_rows(const Source &s, int keys[256], int &fi
             if (l.compare(0, 4, "key ") == 0) {
                 std::vector<std::string> w = words(l);
                 if (w.size() != 3 || w[1].size() != 1)
-                    fail_at(s.file, line, 0, "expected: key CHARACTER COLOUR");
+                    fail_at(s.path, line, 0, "expected: key CHARACTER COLOUR");
                 keys[(unsigned char)w[1][0]] = number(s, line, w[2], 0, COLOURS - 1);
                 continue;
             }
             first_line = line;
         }
         if (l.find(' ') != std::string::npos)
-            fail_at(s.file, line, (int)l.find(' ') + 1, "rows of art hold no blanks");
+            fail_at(s.path, line, (int)l.find(' ') + 1, "rows of art hold no blanks");
         rows.push_back(l);
     }
     if (rows.empty())
-        fail_at(s.file, 0, 0, "no rows of art");
+        fail_at(s.path, 0, 0, "no rows of art");
     return rows;
 }
 
 static void art(Image &img, const std::string &file, int x0, int y0, int cell)
 {
-    Source s = read_source(file);
+    TextLines s = read_lines(file);
     int keys[256];
     for (int &k : keys)
         k = -1;
@@ -234,7 +211,7 @@ struct LogoColours {
 // The logo: a gradient fill lit from the top left, a one-pixel outline and a drop shadow.
 static void logo(Image &img, const std::string &file, int x0, int y0, int cell, const LogoColours &c)
 {
-    Source s = read_source(file);
+    TextLines s = read_lines(file);
     int keys[256];
     for (int &k : keys)
         k = -1;
@@ -289,7 +266,7 @@ static void logo(Image &img, const std::string &file, int x0, int y0, int cell, 
 static Image draw_scene(const std::string &dir)
 {
     std::string file = dir + "/scene.txt";
-    Source s = read_source(file);
+    TextLines s = read_lines(file);
     Image img;
     bool have_palette = false;
     for (size_t i = 0; i < s.lines.size(); i++) {
