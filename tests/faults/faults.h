@@ -79,15 +79,11 @@ inline void free_resources(void)
 }
 
 // Each test in a fresh folder of its own, left again afterwards.
-struct FaultTest : ::testing::Test {
+struct FaultTest : ::testing::Test, ScratchDir {
     void SetUp() override
     {
         headless_once();
-        char tmpl[] = "/tmp/gwk_faults_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        enter("gwk_faults");
         clear_keys();
         use_dat_password();
     }
@@ -98,11 +94,6 @@ struct FaultTest : ::testing::Test {
         seconds_hook = nullptr;
         clear_keys();
         use_dat_password();
-        EXPECT_EQ(chdir(home), 0);
-        chmod(dir.c_str(), 0700);
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        leave();
     }
-    std::string dir;
-    char home[4096];
 };

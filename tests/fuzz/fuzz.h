@@ -46,9 +46,14 @@ inline void fuzz_setup(bool resources)
     if (done)
         return;
     done = true;
-    char tmpl[] = "/tmp/gwk_fuzz_XXXXXX";
+    static char tmpl[] = "/tmp/gwk_fuzz_XXXXXX";
     if (!mkdtemp(tmpl) || chdir(tmpl) != 0)
         abort();
+    // the folder goes again when the run ends (libFuzzer ends a timed run with exit)
+    atexit([] {
+        if (chdir("/") == 0)
+            system((std::string("rm -rf '") + tmpl + "'").c_str());
+    });
     if (headless_init() != 0)
         abort();
     use_dat_password();

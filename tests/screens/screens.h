@@ -39,15 +39,11 @@ inline bool file_there(const char *path)
 
 // Each test runs in a fresh directory of its own, with fake resources: every glyph is a
 // solid block of its own character code, so a drawn text reads back pixel by pixel.
-struct ScreenTest : ::testing::Test {
+struct ScreenTest : ::testing::Test, ScratchDir {
     void SetUp() override
     {
         headless_once();
-        char tmpl[] = "/tmp/gwk_screens_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        enter("gwk_screens");
         make_resources();
         clear_keys();
         use_dat_password();
@@ -64,9 +60,7 @@ struct ScreenTest : ::testing::Test {
         clear_keys();
         use_dat_password();
         free_resources();
-        EXPECT_EQ(chdir(home), 0);
-        std::string cmd = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
+        leave();
     }
 
     static void make_resources(void)
@@ -111,7 +105,4 @@ struct ScreenTest : ::testing::Test {
         pack_fclose(p);
         return n == 8 && std::string(buf) == "GWKPROBE";
     }
-
-    std::string dir;
-    char home[4096];
 };

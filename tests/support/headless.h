@@ -2,6 +2,10 @@
 #pragma once
 #include "gwk.h"
 #include <functional>
+#include <stdlib.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 // Installs Allegro without a display once; every test may call it.
@@ -39,3 +43,26 @@ inline void clear_keys(void)
         key[i] = 0;
     clear_keybuf();
 }
+
+// A fresh folder of the test's own as the current directory, and back out of it:
+// the game reads and writes its files in the current directory.
+struct ScratchDir {
+    std::string dir;
+    char home[4096] = {};
+
+    void enter(const char *prefix)
+    {
+        std::string tmpl = std::string("/tmp/") + prefix + "_XXXXXX";
+        ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
+        dir = tmpl;
+        ASSERT_NE(getcwd(home, sizeof home), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    void leave(void)
+    {
+        EXPECT_EQ(chdir(home), 0);
+        chmod(dir.c_str(), 0700);       // a test may have made it read-only
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+};
