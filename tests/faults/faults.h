@@ -39,28 +39,6 @@ inline void write_dat_with(const std::string &name, const Bytes &data, bool leav
     use_dat_password();
 }
 
-inline Bytes plain_bytes(const std::string &path)
-{
-    Bytes b;
-    FILE *fp = fopen(path.c_str(), "rb");
-    if (!fp)
-        return b;
-    int c;
-    while ((c = fgetc(fp)) != EOF)
-        b.push_back((uint8_t)c);
-    fclose(fp);
-    return b;
-}
-
-inline void plain_put(const std::string &path, const Bytes &b)
-{
-    FILE *fp = fopen(path.c_str(), "wb");
-    ASSERT_NE(fp, nullptr);
-    if (!b.empty())
-        fwrite(b.data(), 1, b.size(), fp);
-    fclose(fp);
-}
-
 // Lets go of everything load_resources_headless loaded.
 inline void free_resources(void)
 {

@@ -171,13 +171,13 @@ TEST_F(FaultTest, InAReadOnlyFolderTheGameRunsAndItsWritesFailSilently)
     write_dat_with("readme", real_object("readme"));
     ASSERT_EQ(load_resources_headless(), 0);
     save_result(7);                               // a table to keep
-    Bytes before = plain_bytes("hiscore.dat");
+    Bytes before = plain_read("hiscore.dat");
     ASSERT_FALSE(before.empty());
 
     in_read_only_folder(dir, [&] {
         // the hall of fame: a place earned, a name typed, the save refused
         save_result(9);
-        EXPECT_EQ(plain_bytes("hiscore.dat"), before);
+        EXPECT_EQ(plain_read("hiscore.dat"), before);
         EXPECT_NE(access("hiscore.dat.new", F_OK), 0);
 
         // the sound question answered, the choice not stored, the program goes on
@@ -220,11 +220,11 @@ TEST_F(FaultTest, DamagedHallOfFameFilesShowAndAreReplacedBySoundOnes)
         pack_fwrite(random_bytes.data(), 4400, p);
         pack_fclose(p);
         use_dat_password();
-        wrong_password = plain_bytes("other.dat");
+        wrong_password = plain_read("other.dat");
     }
     Bytes sound_table;
     save_result(3);
-    sound_table = plain_bytes("hiscore.dat");
+    sound_table = plain_read("hiscore.dat");
     Bytes cut_table(sound_table.begin(), sound_table.begin() + sound_table.size() / 2);
     Bytes head_only(sound_table.begin(), sound_table.begin() + 4);
 
@@ -240,7 +240,7 @@ TEST_F(FaultTest, DamagedHallOfFameFilesShowAndAreReplacedBySoundOnes)
         { "packed under another password",   wrong_password,     0 },
     };
     for (const auto &c : cases) {
-        plain_put("hiscore.dat", c.bytes);
+        plain_write("hiscore.dat", c.bytes);
         key[KEY_ESC] = 0;
         static int shown;
         shown = 0;

@@ -10,28 +10,6 @@
 // The title picture's colour: reads back as a blank, like the header band's colour 0.
 static const int TITLE_COLOUR = 5;
 
-inline std::vector<uint8_t> plain_read(const std::string &path)
-{
-    std::vector<uint8_t> b;
-    FILE *fp = fopen(path.c_str(), "rb");
-    if (!fp)
-        return b;
-    int c;
-    while ((c = fgetc(fp)) != EOF)
-        b.push_back((uint8_t)c);
-    fclose(fp);
-    return b;
-}
-
-inline void plain_write(const std::string &path, const std::vector<uint8_t> &b)
-{
-    FILE *fp = fopen(path.c_str(), "wb");
-    ASSERT_NE(fp, nullptr);
-    if (!b.empty())
-        fwrite(b.data(), 1, b.size(), fp);
-    fclose(fp);
-}
-
 inline bool file_there(const char *path)
 {
     return access(path, F_OK) == 0;

@@ -2,6 +2,9 @@
 #pragma once
 #include "gwk.h"
 #include <functional>
+#include <stdint.h>
+#include <stdio.h>
+#include <vector>
 #include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
@@ -42,6 +45,29 @@ inline void clear_keys(void)
     for (int i = 0; i < KEY_MAX; i++)
         key[i] = 0;
     clear_keybuf();
+}
+
+// A plain file's bytes (none when it cannot be read), and a plain file written whole.
+inline std::vector<uint8_t> plain_read(const std::string &path)
+{
+    std::vector<uint8_t> b;
+    FILE *fp = fopen(path.c_str(), "rb");
+    if (!fp)
+        return b;
+    int c;
+    while ((c = fgetc(fp)) != EOF)
+        b.push_back((uint8_t)c);
+    fclose(fp);
+    return b;
+}
+
+inline void plain_write(const std::string &path, const std::vector<uint8_t> &b)
+{
+    FILE *fp = fopen(path.c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    if (!b.empty())
+        fwrite(b.data(), 1, b.size(), fp);
+    fclose(fp);
 }
 
 // A fresh folder of the test's own as the current directory, and back out of it:
