@@ -18,10 +18,17 @@ printf '10\nsnap menu\n1 SPACE\n30\n1 ESC\n150\ntype nobody\n3\nsnap entry\npres
 
 start_xvfb 640x480 || fail "Xvfb"
 game_dir "$TMP/run"
-chmod 755 "$TMP"
+# the build may lie where nobody may not look (a clone in a private folder): the game's user
+# gets the program and the datafile as copies beside the folder under test
+rm "$TMP/run/gwk.dat"
+cp "$BUILD_DIR/gwk.dat" "$TMP/run/gwk.dat"
+cp "$GAME" "$TMP/grommelwick"
+GAME=$TMP/grommelwick
+chmod 755 "$TMP" "$GAME"
+chmod 644 "$TMP/run/gwk.dat"
 chmod 555 "$TMP/run"
 "${AS[@]}" sh -c ": > '$TMP/run/probe'" 2>/dev/null && fail "the folder is writable for the game"
-"${AS[@]}" test -r "$BUILD_DIR/gwk.dat" || fail "the game's user cannot read $BUILD_DIR/gwk.dat"
+"${AS[@]}" test -r "$TMP/run/gwk.dat" || fail "the game's user cannot read the datafile"
 
 # the sound question answered with 1 on standard input: the choice cannot be stored
 printf 1 >"$TMP/one"
