@@ -26,11 +26,14 @@ quiet() { [ "$(level)" -lt 50 ]; }
 loud() { [ "$(level)" -gt 300 ]; }
 
 # press_until KEY CHECK: taps KEY for about one frame until CHECK holds half a second later,
-# at most ten times. M acts in every frame it is held, so a press may toggle the music more
+# at most fifteen times. M acts in every frame it is held, so a press may toggle the music more
 # than once.
 press_until() {
-    for _ in $(seq 1 10); do
-        tap "$1" 0.015
+    local hold
+    # holds of changing length: on a busy machine one fixed hold can keep landing on an even
+    # number of frames, and each such press toggles the music back
+    for hold in 0.015 0.005 0.03 0.015 0.045 0.01 0.02 0.06 0.015 0.035 0.005 0.025 0.05 0.015 0.04; do
+        tap "$1" "$hold"
         sleep 0.6
         "$2" && return 0
     done
