@@ -5,58 +5,17 @@
 #include <string.h>
 #include <time.h>
 
-static BITMAP *load_sheet(const char *object, RGB *p)
-{
-    char path[64];
-    snprintf(path, sizeof path, DATAFILE_NAME "#%s", object);
-    BITMAP *b = load_lbm(path, p);
-    if (!b || bitmap_color_depth(b) != 8) {
-        fprintf(stderr, "bench: %s has no picture \"%s\"\n", DATAFILE_NAME, object);
-        return nullptr;
-    }
-    return b;
-}
-
-// The same steps and order as start-up: pal2 holds the sprite sheet's colours only until the
-// font is read.
+// The real sheets, palette and map, loaded as start-up loads them.
 int bench_load_world(void)
 {
     use_dat_password();
     if (!bmp)
         bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-    if (!sprites && !(sprites = load_sheet("bobs", pal2)))
-        return -1;
-    if (!blocks) {
-        if (!(blocks = load_sheet("blocks", pal)))
-            return -1;
-        remap_sprites(sprites);
-        memcpy(&pal[16], &pal2[0], 32 * sizeof(RGB));
-    }
-    if (!gwkfont && !(gwkfont = load_sheet("font", pal2)))
-        return -1;
-    if (!title) {
-        if (!(title = load_sheet("title", pal2)))
-            return -1;
-        remap_title(title);
-        memcpy(&pal[128], &pal2[0], 32 * sizeof(RGB));
-    }
-    build_palette();
-    if (read_map() != 0) {
-        fprintf(stderr, "bench: %s has no map\n", DATAFILE_NAME);
+    if (!sprites && load_pictures() != 0) {
+        fprintf(stderr, "bench: %s cannot be loaded\n", DATAFILE_NAME);
         return -1;
     }
     return 0;
-}
-
-// Start cells as the placement reads them: rows 0..23, at most eight.
-static bool is_start(int t)
-{
-    return (t >= 16 && t <= 25) || (t >= 49 && t <= 58) || (t >= 99 && t <= 106) || (t >= 133 && t <= 140);
-}
-
-static bool is_hidden(int v)
-{
-    return (v >= 17 && v <= 30) || (v >= 50 && v <= 63) || (v >= 100 && v <= 107) || (v >= 134 && v <= 141);
 }
 
 busy_room busiest_room(void)
@@ -67,9 +26,9 @@ busy_room busiest_room(void)
         int nasties = 0, cells = 0;
         for (int i = 0; i < ROOM_COLS * ROOM_ROWS; i++) {
             int v = room[i];
-            if (i < ROOM_COLS * (ROOM_ROWS - 1) && is_start(v - 1))
+            if (i < ROOM_COLS * (ROOM_ROWS - 1) && nasty_start_type(v) != 0)
                 nasties++;
-            if (v != 0 && !is_hidden(v))
+            if (v != 0 && !is_invisible(v))
                 cells++;
         }
         nasties = std::min(nasties, NASTA_SLOTS);

@@ -212,6 +212,7 @@ void re_vari(void);
 void skrollaa(void);
 void scroll_block(int x, int y, int dx, int dy);
 void draw_map(int layer);
+bool is_invisible(int value);         // nasty start and marker cells, which are never drawn
 // masked_blit, faster for 8-bit memory bitmaps (src/world/copy.cpp).
 void masked_copy(BITMAP *src, BITMAP *dst, int sx, int sy, int dx, int dy, int w, int h);
 

@@ -18,7 +18,7 @@ void re_vari(void)
 }
 
 // Nasty start and marker cells only steer and place nasties: they are never drawn.
-static bool is_invisible(int v)
+bool is_invisible(int v)
 {
     return (v >= 17 && v <= 30) || (v >= 50 && v <= 63) || (v >= 100 && v <= 107) ||
            (v >= 134 && v <= 141);

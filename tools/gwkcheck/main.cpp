@@ -16,18 +16,6 @@ static double now(void)
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-static BITMAP *load_sheet(const char *object, RGB *p)
-{
-    char path[64];
-    snprintf(path, sizeof path, DATAFILE_NAME "#%s", object);
-    BITMAP *b = load_lbm(path, p);
-    if (!b || bitmap_color_depth(b) != 8) {
-        fprintf(stderr, "gwkcheck: %s has no object \"%s\"\n", DATAFILE_NAME, object);
-        exit(1);
-    }
-    return b;
-}
-
 // The sprite frame of nasty `type` at rest, as the nasty step picks it with tick 0.
 static void draw_nasty_start(int col, int row, int type, int room)
 {
@@ -91,14 +79,9 @@ int main(int argc, char **argv)
     }
     set_color_conversion(COLORCONV_NONE);
     use_dat_password();
-    PALETTE sprite_pal;
-    sprites = load_sheet("bobs", sprite_pal);
-    blocks = load_sheet("blocks", pal);
-    remap_sprites(sprites);
-    memcpy(&pal[16], &sprite_pal[0], 32 * sizeof(RGB));
-    build_palette();
-    if (read_map() != 0) {
-        fprintf(stderr, "gwkcheck: %s has no map object\n", DATAFILE_NAME);
+    // the sheets, palette and map as start-up loads them, with the same checks
+    if (load_pictures() != 0) {
+        fprintf(stderr, "gwkcheck: %s cannot be loaded\n", DATAFILE_NAME);
         return 1;
     }
     bmp = create_bitmap_ex(8, 320, 200);
