@@ -160,9 +160,41 @@ TEST(WorldSource, TheRealLegendNamesEveryCellValueOnce)
 {
     Legend lg = load_legend(SOURCE_DIR "/assets/world/legend.txt");
     std::vector<int> seen(256, 0);
-    for (int c = 0; c < 256; c++)
-        if (lg.value[c] >= 0) {
-            EXPECT_EQ(seen[lg.value[c]]++, 0) << "value " << lg.value[c] << " has two characters";
-            EXPECT_FALSE(lg.name[c].empty());
-        }
+    for (const auto &[c, v] : lg.value) {
+        EXPECT_EQ(seen[v]++, 0) << "value " << v << " has two characters";
+        EXPECT_FALSE(lg.name.at(c).empty());
+    }
+}
+
+// Every tile of the block sheet can be placed: the legend runs out of ASCII, so it goes on
+// in UTF-8, and a row of 40 such characters is 40 cells whatever its length in bytes.
+TEST(WorldSource, CharactersBeyondAsciiAreOneCellEach)
+{
+    char tmpl[] = "/tmp/gwk_rooms_XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    made.push_back(dir);
+    std::ofstream(dir + "/legend.txt") << LEGEND << "\u00c7  31  wooden crate\n\u2550  143  pipe, across\n";
+    std::string row = "\u00c7" + std::string(38, '.') + "\u2550\n";
+    std::string room = "room 0 CRATES\n" + row;
+    for (int r = 1; r < 25; r++)
+        room += std::string(40, '.') + "\n";
+    std::ofstream(dir + "/row0.txt") << world_text(0, room);
+    Bytes map = build_world(dir);
+    EXPECT_EQ(map[0], 31);
+    EXPECT_EQ(map[39], 143);
+    EXPECT_EQ(map[1], 0);
+
+    const std::pair<std::string, const char *> bad[] = {
+        { "\u00c7" + std::string(39, '.') + "\u2550", "a room row has 40 cells, this one 41" },
+        { "\xc3" + std::string(39, '.'), "row0.txt:2:1: not a visible UTF-8 character" },
+        { "\u00e9" + std::string(39, '.'), "row0.txt:2:1: character '\u00e9' is not in the legend" },
+    };
+    for (const auto &b : bad) {
+        SCOPED_TRACE(b.second);
+        std::string r = "room 0 CRATES\n" + b.first + "\n";
+        for (int k = 1; k < 25; k++)
+            r += std::string(40, '.') + "\n";
+        std::ofstream(dir + "/row0.txt") << world_text(0, r);
+        EXPECT_EXIT(build_world(dir), ::testing::ExitedWithCode(1), b.second);
+    }
 }

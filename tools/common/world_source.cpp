@@ -10,25 +10,66 @@ static bool blank(const std::string &l)
     return l.find_first_not_of(" \t") == std::string::npos;
 }
 
+// Decodes the UTF-8 character at byte `i` of `s` into `c` and moves `i` past it; false for a
+// malformed or overlong sequence, a surrogate or a control character.
+static bool next_char(const std::string &s, size_t &i, uint32_t &c)
+{
+    unsigned char b = (unsigned char)s[i];
+    int more = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (more < 0 || i + more >= s.size())
+        return false;
+    c = more == 0 ? b : b & (0x3f >> more);
+    for (int k = 1; k <= more; k++) {
+        unsigned char t = (unsigned char)s[i + k];
+        if ((t >> 6) != 2)
+            return false;
+        c = (c << 6) | (t & 0x3f);
+    }
+    static const uint32_t least[] = { 0, 0x80, 0x800, 0x10000 };
+    i += more + 1;
+    return c >= least[more] && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff) && c >= ' '
+           && (c < 0x7f || c >= 0xa0);
+}
+
+static std::string utf8(uint32_t c)
+{
+    std::string s;
+    if (c < 0x80)
+        s += (char)c;
+    else if (c < 0x800)
+        s += {(char)(0xc0 | c >> 6), (char)(0x80 | (c & 0x3f))};
+    else if (c < 0x10000)
+        s += {(char)(0xe0 | c >> 12), (char)(0x80 | (c >> 6 & 0x3f)), (char)(0x80 | (c & 0x3f))};
+    else
+        s += {(char)(0xf0 | c >> 18), (char)(0x80 | (c >> 12 & 0x3f)), (char)(0x80 | (c >> 6 & 0x3f)),
+              (char)(0x80 | (c & 0x3f))};
+    return s;
+}
+
+int legend_value(const Legend &legend, uint32_t c)
+{
+    auto it = legend.value.find(c);
+    return it == legend.value.end() ? -1 : it->second;
+}
+
 Legend load_legend(const std::string &path)
 {
     Legend lg;
     lg.file = path;
-    for (int &v : lg.value)
-        v = -1;
     std::vector<std::string> lines = read_lines(path).lines;
     for (size_t n = 0; n < lines.size(); n++) {
         const std::string &l = lines[n];
         int line = (int)n + 1;
         if (blank(l) || l[0] == ';')
             continue;
-        unsigned char c = (unsigned char)l[0];
-        if (c <= ' ' || c > '~')
-            fail_at(path, line, 1, "a cell character must be a visible ASCII character");
-        if (lg.value[c] >= 0)
-            fail_at(path, line, 1, std::string("character '") + (char)c + "' is already in the legend");
-        size_t p = l.find_first_not_of(" \t", 1);
-        if (p == std::string::npos || p == 1)
+        uint32_t c;
+        size_t width = 0;
+        if (!next_char(l, width, c) || c == ' ')
+            fail_at(path, line, 1, "a cell character must be one visible character (UTF-8)");
+        if (lg.value.count(c))
+            fail_at(path, line, 1, "character '" + utf8(c) + "' is already in the legend");
+        size_t p = l.find_first_not_of(" \t", width);
+        if (p == std::string::npos || p == width)
             fail_at(path, line, 2, "expected: character, cell value, name");
         char *end;
         long v = strtol(l.c_str() + p, &end, 10);
@@ -112,16 +153,23 @@ Bytes parse_rooms(const Legend &legend, const std::vector<std::string> &files)
                     fail_at(file, (int)n + 1, 1,
                             "room " + std::to_string(r) + " ends after " + std::to_string(row)
                             + " of its 25 rows");
-                for (size_t c = 0; c < g.size() && c < ROOM_COLS; c++) {
-                    int v = legend.value[(unsigned char)g[c]];
+                // columns count characters, so a row of 40 cells may hold more than 40 bytes
+                int cells = 0;
+                for (size_t i = 0; i < g.size(); cells++) {
+                    uint32_t ch;
+                    if (!next_char(g, i, ch))
+                        fail_at(file, (int)n + 1, cells + 1, "not a visible UTF-8 character");
+                    if (cells >= ROOM_COLS)
+                        continue;
+                    int v = legend_value(legend, ch);
                     if (v < 0)
-                        fail_at(file, (int)n + 1, (int)c + 1,
-                                std::string("character '") + g[c] + "' is not in the legend");
-                    room[row * ROOM_COLS + c] = (uint8_t)v;
+                        fail_at(file, (int)n + 1, cells + 1,
+                                "character '" + utf8(ch) + "' is not in the legend");
+                    room[row * ROOM_COLS + cells] = (uint8_t)v;
                 }
-                if (g.size() != ROOM_COLS)
-                    fail_at(file, (int)n + 1, (int)std::min(g.size(), (size_t)ROOM_COLS) + 1,
-                            "a room row has 40 cells, this one " + std::to_string(g.size()));
+                if (cells != ROOM_COLS)
+                    fail_at(file, (int)n + 1, std::min(cells, ROOM_COLS) + 1,
+                            "a room row has 40 cells, this one " + std::to_string(cells));
             }
             // the status line centres the name by counting the bytes that are not '_'
             for (int i = 0; i < NAME_LEN; i++)

@@ -2,21 +2,27 @@
 #pragma once
 #include "gwk.h"
 #include "tooling.h"
+#include <map>
+#include <stdint.h>
 #include <string>
 #include <vector>
 
-// Which cell value each character stands for (-1: not in the legend), and its name.
+// Which cell value each character stands for, and its name. A character is one visible
+// Unicode code point, written in UTF-8: the 95 ASCII characters are not enough for every tile.
 struct Legend {
-    int value[256];
-    std::string name[256];
+    std::map<uint32_t, int> value;
+    std::map<uint32_t, std::string> name;
     std::string file;
 };
+
+// The cell value of character `c`, or -1 when the legend does not have it.
+int legend_value(const Legend &legend, uint32_t c);
 
 // Reads "char value name" lines; ';' starts a comment line. Stops the build on a bad entry.
 Legend load_legend(const std::string &path);
 
 // The 120000 bytes of the map from room files: each room is a header line "room N NAME"
-// followed by 25 lines of 40 characters; lines outside rooms are blank or ';' comments.
+// followed by 25 lines of 40 characters (code points, not bytes); lines outside rooms are blank or ';' comments.
 // Stops the build with file:line:col on an unknown character, a short or long line, a
 // missing or duplicate room, or a bad name.
 Bytes parse_rooms(const Legend &legend, const std::vector<std::string> &files);
