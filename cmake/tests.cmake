@@ -47,6 +47,10 @@ foreach(script ${GWK_REPLAYS})
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/replay/check.sh $<TARGET_FILE:gwkreplay> ${CMAKE_BINARY_DIR}/gwk.dat ${script})
   set_tests_properties(replay_${name} PROPERTIES LABELS replay TIMEOUT 300)
 endforeach()
+# A room edit shows only in the replays that enter the room.
+add_test(NAME replay_reach
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/replay/reach.sh $<TARGET_FILE:gwkdat> $<TARGET_FILE:gwkreplay> ${CMAKE_SOURCE_DIR})
+set_tests_properties(replay_reach PROPERTIES LABELS replay TIMEOUT 300)
 
 # The soak (label "soak"): random input on the real world, 1,000,000 frames in four runs
 # that may go side by side; meant for the sanitizer build. `make soak` runs a longer one.

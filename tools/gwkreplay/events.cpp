@@ -11,6 +11,11 @@ static unsigned char map_copy[MAP_SIZE];
 long event_deaths = 0, event_pickups = 0;
 static bool seen[ROOM_COUNT];
 
+bool room_seen(int room)
+{
+    return room >= 0 && room < ROOM_COUNT && seen[room];
+}
+
 int rooms_seen(void)
 {
     int n = 0;

@@ -40,7 +40,9 @@ int key_by_name(const std::string &name);
 // The readkey value a typed character gives (its key's scancode and the character).
 int key_for_char(char c);
 
-// One line: frame, room, x, y, lives, items, rooms and hashes of map, nasta and zarno.
+// One line: frame, room, x, y, lives, items, rooms and hashes of map, nasta and zarno. The map
+// hash covers only the rooms the player has been in so far (over all games), each with its
+// number: the cells a replay can change or see. An edit of a room it never enters moves nothing.
 std::string state_summary(long frame);
 // The first records of the hiscore.dat in the program's folder, a line each.
 std::string hall_summary(int records);
@@ -51,6 +53,7 @@ void capture_frame(void);       // present_hook: keeps a copy of bmp as it was s
 // Events (with `log`, printed as they happen): pickups, deaths with their cause, rooms entered.
 extern long event_deaths, event_pickups;
 int rooms_seen(void);                           // rooms the player has been in, over all games
+bool room_seen(int room);                       // whether he has been in this one
 void events_start(bool log);
 void events_tick(long frame);                   // at every retrace
 void events_effect(SAMPLE *s, long frame);      // the sound hook; frame: the frame under way

@@ -21,11 +21,17 @@ struct Hash {
     }
 };
 
+// The rooms entered so far, each as its number and its bytes (cells and name).
 static uint32_t map_hash(void)
 {
     Hash h;
-    for (int i = 0; i < MAP_SIZE; i++)
-        h.byte(map[i]);
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        if (!room_seen(r))
+            continue;
+        h.word(r);
+        for (int i = 0; i < ROOM_SIZE; i++)
+            h.byte(map[r * ROOM_SIZE + i]);
+    }
     return h.h;
 }
 
