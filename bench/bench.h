@@ -1,6 +1,7 @@
 // Benchmark support: the real datafile without a window, the busiest room, a fixed replay, timing.
 #pragma once
 #include "gwk.h"
+#include "platform/seams.h"
 #include <vector>
 
 // Sheets, palette and world from gwk.dat in the current directory, as start-up leaves them;

@@ -16,7 +16,7 @@ static void timed_present(void)
     void (*self)(void) = present_hook;
     present_hook = nullptr;
     double t = now_us();
-    present();
+    present(bmp);
     double t1 = now_us();
     XSync(_xwin.display, False);
     present_us.push_back(now_us() - t);
@@ -29,7 +29,7 @@ static void plain_present(void)
 {
     void (*self)(void) = present_hook;
     present_hook = nullptr;
-    present();
+    present(bmp);
     present_hook = self;
 }
 
@@ -41,7 +41,7 @@ static void timed_wait(void)
     void (*self)(void) = tick_hook;
     tick_hook = nullptr;
     wait_tick();
-    frames_shown--;
+    ticks_waited--;
     tick_hook = self;
     tick_us.push_back(now_us());
 }

@@ -1,8 +1,10 @@
 # Tests: one GoogleTest program per folder of tests/ (label "unit"), and the shell
-# scripts of tests/e2e/ that run the real program under Xvfb (label "e2e").
+# scripts of tests/e2e/ that run the real program under Xvfb (label "e2e"). The platform's own
+# test programs link the platform library alone: the platform must not need the game.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+set(GWK_PLATFORM_TEST_AREAS display desktop)
 file(GLOB GWK_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir ${GWK_TEST_DIRS})
   get_filename_component(area ${dir} NAME)
@@ -10,7 +12,11 @@ foreach(dir ${GWK_TEST_DIRS})
     file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(test_sources)
       add_executable(test_${area} ${test_sources})
-      target_link_libraries(test_${area} PRIVATE gwktools GTest::gtest GTest::gtest_main)
+      if(area IN_LIST GWK_PLATFORM_TEST_AREAS)
+        target_link_libraries(test_${area} PRIVATE gwk_platform GTest::gtest GTest::gtest_main)
+      else()
+        target_link_libraries(test_${area} PRIVATE gwktools GTest::gtest GTest::gtest_main)
+      endif()
       target_include_directories(test_${area} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
       target_compile_definitions(test_${area} PRIVATE
         BUILD_DIR="${CMAKE_BINARY_DIR}" SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -1,7 +1,7 @@
 // The game's shared globals, records and operations; each global is defined in the one file that owns it.
 #pragma once
 
-#include <allegro.h>
+#include "platform/platform.h"
 #include <stdint.h>
 
 #ifndef DAT_PASSWORD
@@ -18,8 +18,6 @@
 #define JOY_TYPE_STANDARD JOY_TYPE_AUTODETECT
 #endif
 
-#define SCREEN_W_PX 320
-#define SCREEN_H_PX 200
 #define ROOM_COLS   40
 #define ROOM_ROWS   25
 #define ROOM_SIZE   1200
@@ -29,88 +27,6 @@
 #define NAME_LEN    30
 #define ITEM_TOTAL  160
 #define NASTA_SLOTS 8
-
-/* ---------------------------------------------------------------- platform */
-
-// The music kit's module handle (src/platform/music.cpp).
-struct MODFILE;
-
-// Display and pacing (src/platform/display.cpp, pacing.cpp).
-int  display_open(void);                  // open the window; 0 or -1 with allegro_error set
-void display_close(void);
-void present(void);                       // show the whole of bmp on the screen
-void wait_tick(void);                     // block until the next 70 Hz tick, never busy-waiting
-void set_pal(const RGB *p);               // all 256 entries, shown at once (no retrace wait)
-void set_pal_color(int index, const RGB *c);
-extern PALETTE shown_pal;                 // the palette as last set on the display
-extern void (*tick_hook)(void);           // tests: called instead of waiting for the clock
-extern void (*present_hook)(void);        // tests: called instead of showing the frame
-extern long frames_shown;                 // number of wait_tick calls so far
-
-// The true-colour present (src/platform/truecolour.cpp): the frame scaled and put through our
-// own palette in one pass. A change of colours alone shows the last frame again at the next tick.
-int  attach_truecolour(BITMAP *target, const RGB *p);   // after a mode set: 0, or -1 (the 8-bit screen serves)
-void detach_truecolour(void);
-int  truecolour_active(void);
-void truecolour_colours(int from, int to);              // entries from..to of p changed
-void present_truecolour(BITMAP *frame, int x, int y, int scale);
-void refresh_truecolour(void);                          // each tick
-
-// Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.
-void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again
-void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in w x h, centred
-
-// The desktop (src/platform/desktop.cpp): Alt+Enter, the window manager, the focus.
-extern int focus_pauses;                  // set by the game while it runs: no focus, no frames
-void desktop_attach(void);                // after each mode set: key filter, focus callbacks
-void desktop_poll(void);                  // each tick: a pending Alt+Enter, the pause without focus
-int  fullscreen_requested(void);          // 1 once after each Alt+Enter (kept out of the key buffer)
-void focus_changed(int in);               // the window got (1) or lost (0) the focus
-void set_wm_fullscreen(int on);           // the window manager's full-screen state
-int  window_has_focus(void);              // 1 while the window has the keyboard
-void take_focus(void);                    // the keyboard to the window, once it is mapped
-
-// Calendar clock in whole seconds (src/platform/clock.cpp).
-long clock_seconds(void);
-extern long (*seconds_hook)(void);        // tests: a clock of their own
-
-// Sound effects (src/platform/sound.cpp): harmless with no sound installed or no sample.
-void sfx_play(SAMPLE *s, int vol, int pan, int freq, int loop);
-extern void (*sfx_hook)(SAMPLE *s, int freq);   // tests: sees every effect started
-
-// The music kit (src/platform/music.cpp): every call is harmless without a device or module.
-int      install_mod(int channels);
-MODFILE *load_mod(const char *path);
-void     play_mod(MODFILE *m, int loop);
-void     stop_mod(void);
-void     pause_mod(void);
-void     resume_mod(void);
-void     toggle_pause_mode(void);
-int      is_mod_paused(void);
-void     destroy_mod(MODFILE *m);
-void     remove_mod(void);
-double   mod_position(void);          // tests: seconds into the playing module, -1 while none plays
-
-// Packfile password (src/platform/password.cpp): Allegro's password is global and
-// encrypts every packfile while set, so plain files are read and written without it.
-void use_dat_password(void);
-void use_hiscore_password(void);
-void use_no_password(void);
-
-// The text console the program was started from (src/platform/console.cpp): waits for key
-// presses on standard input, taken one at a time without Enter or echo, and stores the bytes
-// that arrived together; their count, or 0 when standard input is at its end or cannot be
-// read. The terminal's mode is given back afterwards, also on Ctrl-C.
-int console_keys(char *buf, int size);
-
-// Ends the process at once on SIGTERM, SIGINT and SIGHUP (src/platform/signals.cpp);
-// called right after allegro_init, which installs handlers of its own.
-void catch_signals(void);
-
-// Headless running for tests and tools (src/platform/headless.cpp): Allegro's
-// SYSTEM_NONE with a keyboard driver that only holds the key buffer, so
-// simulate_keypress feeds readkey.
-int headless_init(void);
 
 /* ---------------------------------------------------------------- front end */
 
@@ -158,7 +74,7 @@ int  wav_check(const unsigned char *data, long size);
 int  teksti(BITMAP *bitmap, const char *text, int x, int y);
 int  tekstil(BITMAP *bitmap, const char *text, int x, int y, int length);
 void window(const char *text, int wait);
-void vvsync(void);
+void vvsync(void);          // the one wait of every loop: the next 70 Hz tick
 
 // Title menu (src/frontend/menu.cpp); returns when X is pressed.
 void title_menu(void);

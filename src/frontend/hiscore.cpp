@@ -157,9 +157,9 @@ static void enter_name(int pos, char *name)
         teksti(bmp, line, 0, 10);
         teksti(bmp, "Enter Your Name>", 0, 30);
         teksti(bmp, name, 64, 30);
-        present();
+        present(bmp);
         while (!keypressed())
-            wait_tick();
+            vvsync();
         int k = readkey();
         int scancode = k >> 8;
         if (scancode == KEY_ENTER)
@@ -231,7 +231,7 @@ static void show(int top)
         if (top > LAST_TOP)
             top = LAST_TOP;
         draw_table(top, off);
-        present();
+        present(bmp);
         vvsync();
         bool acted = false;
         if (key[KEY_UP] != 0) {

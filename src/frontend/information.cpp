@@ -85,7 +85,7 @@ static void view_readme(int end_line)
             draw_row(top + j, 10 * j - fine);
         if (!scrolled && ++idle > HINT_FRAMES)
             teksti(bmp, HINT, 0, 0);
-        present();
+        present(bmp);
         vvsync();
         // Up is ignored at the top row even when the view rests a few pixels down
         if (top > 0) {
@@ -122,7 +122,7 @@ static void view_fixed_page(void)
         draw_background();
         for (const FixedLine &l : FIXED_PAGE)
             teksti(bmp, l.text, l.x, l.y);
-        present();
+        present(bmp);
         vvsync();
     }
 }

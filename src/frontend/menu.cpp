@@ -51,7 +51,7 @@ void title_menu(void)
         if (++counter == PROMPT_END)
             counter = 0;
         draw_menu(counter > PROMPT_DROP ? counter - PROMPT_DROP : 0);
-        present();
+        present(bmp);
         vvsync();
         if (start_requested()) {
             if (read_map() == 0) {

@@ -35,14 +35,14 @@ void window(const char *text, int wait)
     rectfill(bmp, 130, 90, 190, 110, 0);
     rect(bmp, 130, 90, 190, 110, 1);
     teksti(bmp, text, 140, 96);
-    present();
+    present(bmp);
     for (int i = 0; i < 10; i++)
         vvsync();
     clear_keybuf();
     if (wait < 0) {
         // a sleeping poll: the key is left in the buffer for the caller
         while (!keypressed())
-            wait_tick();
+            vvsync();
     } else {
         for (int i = 0; i < wait; i++)
             vvsync();

@@ -1,5 +1,5 @@
 // The calendar clock in whole seconds, the one clock that game results are measured with.
-#include "gwk.h"
+#include "platform/seams.h"
 #include <time.h>
 
 long (*seconds_hook)(void) = nullptr;

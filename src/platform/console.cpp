@@ -1,5 +1,5 @@
 // The text console the program was started from: key presses read from standard input one at a time.
-#include "gwk.h"
+#include "platform/platform.h"
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>

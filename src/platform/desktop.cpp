@@ -1,16 +1,14 @@
-// The desktop around the window: Alt+Enter for full screen, the window manager's hints, and the
-// pause of a running game while its window has lost the focus.
-#include "gwk.h"
+// The desktop around the window: Alt+Enter for full screen, the window manager's hints, and
+// whether the window has lost the focus.
+#include "platform/internal.h"
 #include <xalleg.h>
 #include <X11/Xatom.h>
 #include <atomic>
 #include <time.h>
 
-int focus_pauses = 0;
-
 // Both are set from Allegro's input thread and read by the game's thread.
 static std::atomic<int> fullscreen_wanted(0);
-static std::atomic<int> focus_away(0);
+static std::atomic<int> focus_lost(0);
 
 static int (*chained_keyboard_callback)(int) = nullptr;
 
@@ -32,7 +30,7 @@ int fullscreen_requested(void)
 
 void focus_changed(int in)
 {
-    focus_away = !in;
+    focus_lost = !in;
 }
 
 static void switched_in(void)
@@ -125,41 +123,9 @@ void take_focus(void)
     }
 }
 
-static void sleep_tick(void)
-{
-    if (tick_hook) {
-        tick_hook();
-        return;
-    }
-    timespec t = { 0, 1000000000L / 70 };
-    nanosleep(&t, nullptr);
-}
-
 // Allegro passes on the focus events of the window and of its child alike; rather than trust
 // the last of them, the server is asked too, so a game never holds while it has the keyboard.
-static bool away(void)
+int window_away(void)
 {
-    return focus_pauses && focus_away && !window_has_focus();
-}
-
-// Music the player silenced with M stays silent; music playing is held and goes on from there.
-static void pause_for_focus(void)
-{
-    bool paused_here = false;
-    if (!is_mod_paused()) {
-        pause_mod();
-        paused_here = true;
-    }
-    while (away())
-        sleep_tick();
-    if (paused_here)
-        resume_mod();
-}
-
-void desktop_poll(void)
-{
-    if (fullscreen_requested())
-        display_toggle_fullscreen();
-    if (away())
-        pause_for_focus();
+    return focus_lost && !window_has_focus();
 }

@@ -1,12 +1,14 @@
 // The window: 320x200 at the largest integer scale that fits the desktop, or full screen (Alt+Enter).
-#include "gwk.h"
+#include "platform/internal.h"
 
 PALETTE shown_pal;
 void (*present_hook)(void) = nullptr;
 
-// where present() puts the frame on the screen
+// where present() puts the frame on the screen, and the frame it was given last (shown again
+// after a mode set)
 static int scale = 1;
 static int frame_x = 0, frame_y = 0;
+static BITMAP *last_frame = nullptr;
 
 static int open_window(void);
 
@@ -28,22 +30,23 @@ void display_close(void)
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
 }
 
-void present(void)
+void present(BITMAP *frame)
 {
     if (present_hook) {
         present_hook();
         return;
     }
-    if (!screen || !bmp)
+    last_frame = frame;
+    if (!screen || !frame)
         return;
     if (truecolour_active()) {
-        present_truecolour(bmp, frame_x, frame_y, scale);
+        present_truecolour(frame, frame_x, frame_y, scale);
         return;
     }
     if (scale == 1)
-        blit(bmp, screen, 0, 0, frame_x, frame_y, SCREEN_W_PX, SCREEN_H_PX);
+        blit(frame, screen, 0, 0, frame_x, frame_y, SCREEN_W_PX, SCREEN_H_PX);
     else
-        stretch_blit(bmp, screen, 0, 0, SCREEN_W_PX, SCREEN_H_PX, frame_x, frame_y, SCREEN_W_PX * scale, SCREEN_H_PX * scale);
+        stretch_blit(frame, screen, 0, 0, SCREEN_W_PX, SCREEN_H_PX, frame_x, frame_y, SCREEN_W_PX * scale, SCREEN_H_PX * scale);
 }
 
 // set_palette would wait for a retrace inside; the range form with no sync shows at once.
@@ -142,5 +145,12 @@ void display_toggle_fullscreen(void)
         take_focus();
     clear_to_color(screen, 0);
     set_pal(shown_pal);
-    present();
+    present(last_frame);
+}
+
+void display_tick(void)
+{
+    if (fullscreen_requested())
+        display_toggle_fullscreen();
+    refresh_truecolour();
 }

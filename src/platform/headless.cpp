@@ -1,14 +1,14 @@
 // Headless Allegro for tests and tools: memory bitmaps only, and a keyboard that is just its buffer.
-#include "gwk.h"
+#include "platform/platform.h"
 #include <allegro/internal/aintern.h>
 #include <errno.h>
 
-static int hk_init(void) { return 0; }
-static void hk_exit(void) {}
+static int keyboard_init(void) { return 0; }
+static void keyboard_exit(void) {}
 
 static KEYBOARD_DRIVER headless_keyboard = {
     AL_ID('H', 'K', 'B', 'D'), "headless", "headless", "headless", FALSE,
-    hk_init, hk_exit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    keyboard_init, keyboard_exit, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 static _DRIVER_INFO headless_keyboards[] = {

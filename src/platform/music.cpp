@@ -1,5 +1,5 @@
 // The music kit: tracker modules decoded by libopenmpt into an Allegro audio stream that one pump thread feeds.
-#include "gwk.h"
+#include "platform/seams.h"
 #include <allegro/internal/aintern.h>
 #include <dlfcn.h>
 #include <libopenmpt/libopenmpt.h>

@@ -1,9 +1,14 @@
 // The 70 Hz pacing of every loop: absolute deadlines on the monotonic clock, no busy wait.
-#include "gwk.h"
+#include "platform/internal.h"
 #include <time.h>
 
+// Everything done once a tick is done here, so the calls run one way: the tick wait asks the
+// display (Alt+Enter, colours), the desktop (the focus) and the music kit (the hold); none of
+// them calls back.
+
 void (*tick_hook)(void) = nullptr;
-long frames_shown = 0;
+long ticks_waited = 0;
+int pause_when_unfocused = 0;
 
 static const long TICK_NS = 1000000000L / 70;
 static timespec deadline;
@@ -23,11 +28,9 @@ static void advance(timespec &t)
     }
 }
 
-void wait_tick(void)
+// Until the next tick, or the test's own step instead.
+static void sleep_tick(void)
 {
-    frames_shown++;
-    desktop_poll();
-    refresh_truecolour();
     if (tick_hook) {
         tick_hook();
         return;
@@ -46,4 +49,33 @@ void wait_tick(void)
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
     }
+}
+
+static bool held(void)
+{
+    return pause_when_unfocused && window_away();
+}
+
+// A game whose window lost the focus stands still, tick by tick, until it comes back. Music the
+// player silenced with M stays silent; music playing is held and goes on from there.
+static void hold_for_focus(void)
+{
+    bool paused_here = false;
+    if (!is_mod_paused()) {
+        pause_mod();
+        paused_here = true;
+    }
+    while (held())
+        sleep_tick();
+    if (paused_here)
+        resume_mod();
+}
+
+void wait_tick(void)
+{
+    ticks_waited++;
+    display_tick();
+    if (held())
+        hold_for_focus();
+    sleep_tick();
 }

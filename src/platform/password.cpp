@@ -1,5 +1,5 @@
 // The packfile password, which Allegro keeps globally and applies to every packfile while set.
-#include "gwk.h"
+#include "platform/platform.h"
 
 void use_dat_password(void)
 {

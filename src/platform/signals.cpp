@@ -1,5 +1,5 @@
 // Ending on SIGTERM, SIGINT and SIGHUP without hanging in the library's shutdown.
-#include "gwk.h"
+#include "platform/platform.h"
 #include <signal.h>
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // The true-colour present: the 8-bit frame scaled and put through our own palette in one pass.
-#include "gwk.h"
+#include "platform/internal.h"
 #include <xalleg.h>
 #include <string.h>
 
@@ -183,13 +183,13 @@ static void differing(const unsigned char *a, const unsigned char *b, int *x0, i
 
 // Whether row r shows one of the entries whose colour changed; a flash changes one to three
 // entries, looked for with memchr.
-static int few[4], few_count;
+static int few_entries[4], few_count;
 
 static bool has_recoloured(const unsigned char *r)
 {
     if (few_count > 0) {
         for (int k = 0; k < few_count; k++)
-            if (memchr(r, few[k], SCREEN_W_PX))
+            if (memchr(r, few_entries[k], SCREEN_W_PX))
                 return true;
         return false;
     }
@@ -199,13 +199,40 @@ static bool has_recoloured(const unsigned char *r)
     return false;
 }
 
+static void list_few_recoloured(void)
+{
+    few_count = 0;
+    if (recolour_count <= 4)
+        for (int i = 0; i < PAL_SIZE; i++)
+            if (recoloured[i])
+                few_entries[few_count++] = i;
+}
+
+static void clear_recoloured(void)
+{
+    for (int i = 0; recolour_count > 0 && i < PAL_SIZE; i++)
+        if (recoloured[i]) {
+            recoloured[i] = false;
+            recolour_count--;
+        }
+}
+
+static int target_w(void)
+{
+    return mode == XIMAGE ? _xwin.ximage->width : target->w;
+}
+
+static int target_h(void)
+{
+    return mode == XIMAGE ? _xwin.ximage->height : target->h;
+}
+
 // Around a frame smaller than the target (full screen) the library's screen was cleared to
 // colour 0: those pixels show entry 0 of the palette as the frame's own do.
 template <typename P>
 static void write_border(void)
 {
-    int w = mode == XIMAGE ? _xwin.ximage->width : target->w;
-    int h = mode == XIMAGE ? _xwin.ximage->height : target->h;
+    int w = target_w(), h = target_h();
     int fw = SCREEN_W_PX * last_scale, fh = SCREEN_H_PX * last_scale;
     P c = (P)colour[0];
     for (int y = 0; y < h; y++) {
@@ -219,47 +246,52 @@ static void write_border(void)
 
 static bool has_border(void)
 {
-    int w = mode == XIMAGE ? _xwin.ximage->width : target->w;
-    int h = mode == XIMAGE ? _xwin.ximage->height : target->h;
-    return last_x > 0 || last_y > 0 || SCREEN_W_PX * last_scale < w || SCREEN_H_PX * last_scale < h;
+    return last_x > 0 || last_y > 0 || SCREEN_W_PX * last_scale < target_w() || SCREEN_H_PX * last_scale < target_h();
 }
 
-// Brings the target to `frame` (nullptr: to `last` in the new colours) and hands the part
-// that changed to the window.
-static void show(BITMAP *frame)
+// The border, when the target holds nothing yet or entry 0 changed; whether it was written.
+static bool show_border(void)
 {
-    int s = last_scale;
-    int limit_w = mode == XIMAGE ? _xwin.ximage->width : target->w;
-    int limit_h = mode == XIMAGE ? _xwin.ximage->height : target->h;
-    if (last_x < 0 || last_y < 0 || last_x + SCREEN_W_PX * s > limit_w || last_y + SCREEN_H_PX * s > limit_h)
+    if (!((whole || recoloured[0]) && has_border()))
+        return false;
+    if (depth == 32)
+        write_border<uint32_t>();
+    else
+        write_border<uint16_t>();
+    return true;
+}
+
+// The frame's pixels, in source coordinates.
+struct area {
+    int left, right, top, bottom;
+};
+
+// The pixels of row y to write again: those that differ from `last`, or the whole row when the
+// target holds nothing yet or the row shows a colour that changed; x0 >= x1 when none.
+static void row_to_write(BITMAP *frame, int y, int *x0, int *x1)
+{
+    *x0 = 0;
+    *x1 = SCREEN_W_PX;
+    if (whole)
         return;
-    few_count = 0;
-    if (recolour_count <= 4)
-        for (int i = 0; i < PAL_SIZE; i++)
-            if (recoloured[i])
-                few[few_count++] = i;
-    if (mode == XIMAGE)
-        XLOCK();
-    bool border = (whole || recoloured[0]) && has_border();
-    if (border) {
-        if (depth == 32)
-            write_border<uint32_t>();
-        else
-            write_border<uint16_t>();
+    *x0 = *x1 = 0;
+    if (frame)
+        differing(frame->line[y], last->line[y], x0, x1);
+    // a row whose pixels did not move may still show a colour that changed
+    if (recolour_count > 0 && *x1 - *x0 < SCREEN_W_PX && has_recoloured(frame ? frame->line[y] : last->line[y])) {
+        *x0 = 0;
+        *x1 = SCREEN_W_PX;
     }
-    int left = SCREEN_W_PX, right = 0, top = SCREEN_H_PX, bottom = 0;
+}
+
+// Every row brought to `frame` (nullptr: `last` in the new colours) on the target and in
+// `last`; the part that changed.
+static area write_rows(BITMAP *frame)
+{
+    area a = { SCREEN_W_PX, 0, SCREEN_H_PX, 0 };
     for (int y = 0; y < SCREEN_H_PX; y++) {
-        int x0 = 0, x1 = SCREEN_W_PX;
-        if (!whole) {
-            x0 = x1 = 0;
-            if (frame)
-                differing(frame->line[y], last->line[y], &x0, &x1);
-            // a row whose pixels did not move may still show a colour that changed
-            if (recolour_count > 0 && x1 - x0 < SCREEN_W_PX && has_recoloured(frame ? frame->line[y] : last->line[y])) {
-                x0 = 0;
-                x1 = SCREEN_W_PX;
-            }
-        }
+        int x0, x1;
+        row_to_write(frame, y, &x0, &x1);
         if (x0 >= x1)
             continue;
         if (frame)
@@ -268,34 +300,50 @@ static void show(BITMAP *frame)
             write_span<uint32_t>(y, x0, x1);
         else
             write_span<uint16_t>(y, x0, x1);
-        left = x0 < left ? x0 : left;
-        right = x1 > right ? x1 : right;
-        top = y < top ? y : top;
-        bottom = y + 1;
+        a.left = x0 < a.left ? x0 : a.left;
+        a.right = x1 > a.right ? x1 : a.right;
+        a.top = y < a.top ? y : a.top;
+        a.bottom = y + 1;
     }
-    for (int i = 0; recolour_count > 0 && i < PAL_SIZE; i++)
-        if (recoloured[i]) {
-            recoloured[i] = false;
-            recolour_count--;
-        }
-    whole = false;
-    if (left < right || border) {
-        int x = last_x + left * s, y = last_y + top * s, w = (right - left) * s, h = (bottom - top) * s;
-        if (border) {
-            x = y = 0;
-            w = limit_w;
-            h = limit_h;
-        }
-        if (mode == XIMAGE) {
+    return a;
+}
+
+// The changed part of the X server's image to the window (the whole target after a border).
+static void put_image(area a, bool border)
+{
+    if (mode != XIMAGE || (a.left >= a.right && !border))
+        return;
+    int s = last_scale;
+    int x = last_x + a.left * s, y = last_y + a.top * s, w = (a.right - a.left) * s, h = (a.bottom - a.top) * s;
+    if (border) {
+        x = y = 0;
+        w = target_w();
+        h = target_h();
+    }
 #ifdef ALLEGRO_XWINDOWS_WITH_SHM
-            if (_xwin.use_shm)
-                XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h, False);
-            else
+    if (_xwin.use_shm)
+        XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h, False);
+    else
 #endif
-                XPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
-            XFlush(_xwin.display);
-        }
-    }
+        XPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
+    XFlush(_xwin.display);
+}
+
+// Brings the target to `frame` (nullptr: to `last` in the new colours) and hands the part
+// that changed to the window.
+static void show(BITMAP *frame)
+{
+    int s = last_scale;
+    if (last_x < 0 || last_y < 0 || last_x + SCREEN_W_PX * s > target_w() || last_y + SCREEN_H_PX * s > target_h())
+        return;
+    list_few_recoloured();
+    if (mode == XIMAGE)
+        XLOCK();
+    bool border = show_border();
+    area changed = write_rows(frame);
+    clear_recoloured();
+    whole = false;
+    put_image(changed, border);
     if (mode == XIMAGE)
         XUNLOCK();
 }

@@ -72,7 +72,7 @@ static void screenshot_key(void)
 
 static void show_frame(void)
 {
-    present();
+    present(bmp);
     vvsync();
 }
 
@@ -81,7 +81,7 @@ static void stop_game(long start_time)
 {
     zarno.time = (int)(clock_seconds() - start_time);
     stop_mod();
-    focus_pauses = 0;
+    pause_when_unfocused = 0;
 }
 
 // Returns the start time, the calendar clock when the game begins.
@@ -96,7 +96,7 @@ static long set_up(void)
     tick = 0;
     play_mod(module, 1);
     zarno.time = 0;
-    focus_pauses = 1;   // from here to the end of the game, losing the window's focus pauses it
+    pause_when_unfocused = 1;   // from here to the end of the game, losing the window's focus pauses it
     return clock_seconds();
 }
 

@@ -101,7 +101,7 @@ void hinner(void)
         teksti(bmp, "WELL DONE! YOU HAVE COMPLETED GROMMELWICK!", 70, 30);
         teksti(bmp, "ZARNO NOW WARPS INTO HIGHER DIMENSIONS OF EXISTENCE...", 60, 180);
         teksti(bmp, "... RETURNING IN 'GROMMELWICK II' ... PERHAPS!", 60, 190);
-        present();
+        present(bmp);
         vvsync();
     }
     if (figure)

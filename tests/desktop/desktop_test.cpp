@@ -1,5 +1,6 @@
 // The desktop layer: where the full-screen frame lands, Alt+Enter kept from the game's keys, and
 // the pause of a game whose window has lost the focus.
+#include "platform/internal.h"
 #include "headless.h"
 
 namespace {
@@ -36,13 +37,13 @@ struct DesktopTest : ::testing::Test {
         clear_keys();
         fullscreen_requested();
         focus_changed(1);
-        focus_pauses = 0;
+        pause_when_unfocused = 0;
     }
     void TearDown() override
     {
         clear_keys();
         focus_changed(1);
-        focus_pauses = 0;
+        pause_when_unfocused = 0;
         tick_hook = nullptr;
     }
 };
@@ -78,7 +79,7 @@ TEST_F(DesktopTest, AltEnterAsksForFullScreenAndNeverReachesTheGame)
 TEST_F(DesktopTest, LostFocusHoldsTheGameUntilItComesBack)
 {
     struct Case {
-        int pauses;        // focus_pauses: a game is running
+        int pauses;        // pause_when_unfocused: a game is running
         int back_after;    // ticks until the focus returns
         long hook_calls;   // ticks one wait_tick takes
     };
@@ -88,7 +89,7 @@ TEST_F(DesktopTest, LostFocusHoldsTheGameUntilItComesBack)
         {  0,      5,          1 },   // menu and other screens run on
     };
     for (const Case &c : cases) {
-        focus_pauses = c.pauses;
+        pause_when_unfocused = c.pauses;
         focus_changed(0);
         long calls = 0;
         install_tick_step([&](long n) {
@@ -96,17 +97,17 @@ TEST_F(DesktopTest, LostFocusHoldsTheGameUntilItComesBack)
             if (n == c.back_after)
                 focus_changed(1);
         });
-        long frames = frames_shown;
+        long frames = ticks_waited;
         wait_tick();
-        EXPECT_EQ(calls, c.hook_calls) << "focus_pauses " << c.pauses;
-        EXPECT_EQ(frames_shown, frames + 1) << "a held frame is still one frame";
+        EXPECT_EQ(calls, c.hook_calls) << "pause_when_unfocused " << c.pauses;
+        EXPECT_EQ(ticks_waited, frames + 1) << "a held frame is still one frame";
         focus_changed(1);
     }
 }
 
 TEST_F(DesktopTest, FocusBackBeforeTheTickMeansNoPause)
 {
-    focus_pauses = 1;
+    pause_when_unfocused = 1;
     focus_changed(0);
     focus_changed(1);
     long calls = 0;

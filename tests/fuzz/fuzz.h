@@ -1,6 +1,7 @@
 // Shared by the fuzz targets: headless Allegro and the real resources once, a scratch folder, input reading.
 #pragma once
 #include "gwk.h"
+#include "platform/seams.h"
 #include "tooling.h"
 #include <stdint.h>
 #include <stdio.h>

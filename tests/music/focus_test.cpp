@@ -1,5 +1,6 @@
 // The music with a game whose window loses the focus: held while the focus is away, and given
 // back as it was found (music silenced with M stays silent).
+#include "platform/internal.h"
 #include "headless.h"
 #include "null_sound.h"
 
@@ -21,7 +22,7 @@ protected:
     void TearDown() override
     {
         focus_changed(1);
-        focus_pauses = 0;
+        pause_when_unfocused = 0;
         tick_hook = nullptr;
         destroy_mod(m);
         remove_mod();
@@ -36,7 +37,7 @@ TEST_F(FocusMusic, HeldWhileAwayAndGivenBackAsFound)
         play_mod(m, 1);
         if (silenced)
             toggle_pause_mode();
-        focus_pauses = 1;
+        pause_when_unfocused = 1;
         focus_changed(0);
         int paused_meanwhile = -1;
         install_tick_step([&](long n) {

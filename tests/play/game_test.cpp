@@ -90,14 +90,14 @@ TEST_F(GameTest, EscEndsWithTheGameOverBoxAndThePlayingTime)
     int result = play([&](int f) {
         if (f == 3) {
             fake_clock() += 12;
-            retraces_at_esc = frames_shown;
+            retraces_at_esc = ticks_waited;
             return false;
         }
         return true;
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(zarno.time, 12);
-    EXPECT_EQ(frames_shown - retraces_at_esc, 10 + 100);
+    EXPECT_EQ(ticks_waited - retraces_at_esc, 10 + 100);
     EXPECT_EQ(getpixel(bmp, 130, 90), 1);                   // the box's outline
     EXPECT_EQ(getpixel(bmp, 141, 97), 'G');
     EXPECT_EQ(glyph_at(304), '1');                          // over the last frame shown
@@ -107,7 +107,7 @@ TEST_F(GameTest, TheNinthDeathEndsTheGameAfterItsFlash)
 {
     row_of(51, 15, 0, 39, 1);
     put(51, 13, 14, 14);           // deadly beside the respawn point: a death in every frame
-    long start = frames_shown;
+    long start = ticks_waited;
     int result = play([&](int f) {
         if (f == 1)
             place(100, 120);
@@ -117,7 +117,7 @@ TEST_F(GameTest, TheNinthDeathEndsTheGameAfterItsFlash)
     EXPECT_EQ(effects().deaths, 9);
     EXPECT_EQ(zarno.lives, -1);
     // frame 1, eight deaths shown after their flash, the ninth flash, then the box
-    EXPECT_EQ(frames_shown - start, 1 + 8 * (25 + 1) + 25 + 10 + 100);
+    EXPECT_EQ(ticks_waited - start, 1 + 8 * (25 + 1) + 25 + 10 + 100);
     EXPECT_EQ(getpixel(bmp, 141, 97), 'G');
 }
 
@@ -133,7 +133,7 @@ TEST_F(GameTest, LastItemAndLastLifeInOneFrameComplete)
     put(51, 13, 14, 44);
     put(51, 11, 14, 14);
     int completion_frames = 0;
-    long start = frames_shown;
+    long start = ticks_waited;
     install_tick_step([&](long n) {
         if (n == 1) {
             place(100, 120);
@@ -155,7 +155,7 @@ TEST_F(GameTest, LastItemAndLastLifeInOneFrameComplete)
     EXPECT_EQ(effects().deaths, 1);
     EXPECT_EQ(completion_frames, 3);
     // frame 1, the death flash, three frames of the sequence; no game-over box
-    EXPECT_EQ(frames_shown - start, 1 + 25 + 3);
+    EXPECT_EQ(ticks_waited - start, 1 + 25 + 3);
     // and the colours of the next game are the real ones again
     for (int i = 0; i < PAL_SIZE; i++)
         ASSERT_TRUE(shown_pal[i].r == pal[i].r && shown_pal[i].g == pal[i].g && shown_pal[i].b == pal[i].b) << i;

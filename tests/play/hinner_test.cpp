@@ -45,9 +45,9 @@ struct HinnerTest : PlayTest {
 TEST_F(HinnerTest, EscHeldAtTheStartReturnsBeforeAnyFrameWithTheRampSet)
 {
     hold(KEY_ESC);
-    long start = frames_shown;
+    long start = ticks_waited;
     hinner();
-    EXPECT_EQ(frames_shown, start);
+    EXPECT_EQ(ticks_waited, start);
     EXPECT_EQ(presents(), 0);
     for (int i = 0; i < 64; i++) {
         EXPECT_EQ(shown_pal[255 - i].r, i);

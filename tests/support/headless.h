@@ -1,6 +1,7 @@
 // Test support: headless Allegro once per test program, and helpers to step loops frame by frame.
 #pragma once
 #include "gwk.h"
+#include "platform/seams.h"
 #include <functional>
 #include <stdint.h>
 #include <stdio.h>

@@ -31,12 +31,12 @@ static long input_end = 0;          // the last frame of scripted or random inpu
 
 static long replay_seconds(void)
 {
-    return EPOCH + frames_shown / 70;
+    return EPOCH + ticks_waited / 70;
 }
 
 static void on_effect(SAMPLE *s, int)
 {
-    events_effect(s, frames_shown + 1);
+    events_effect(s, ticks_waited + 1);
 }
 
 static void set_keys(const std::vector<int> &keys)
@@ -100,7 +100,7 @@ static void script_step(long t)
 
 static void on_tick(void)
 {
-    long t = frames_shown;
+    long t = ticks_waited;
     events_tick(t);
     if (random_mode) {
         if (t >= random_length)
@@ -209,7 +209,7 @@ int main(int argc, char **argv)
     events_start(events);
     present_hook = capture_frame;
     tick_hook = on_tick;
-    frames_shown = 0;
+    ticks_waited = 0;
     input_end = random_mode ? random_length : script.last_frame;
     if (random_mode)
         random_input_start(seed);
@@ -220,11 +220,11 @@ int main(int argc, char **argv)
     double cpu = (double)(clock() - started) / CLOCKS_PER_SEC;
     if (random_mode)
         printf("soak seed %llu: %ld frames in %.1f s of CPU (%.0f frames/s), %ld deaths, %ld items picked up, %d rooms seen\n%s\n",
-               (unsigned long long)seed, frames_shown, cpu, cpu > 0 ? frames_shown / cpu : 0.0, event_deaths, event_pickups,
+               (unsigned long long)seed, ticks_waited, cpu, cpu > 0 ? ticks_waited / cpu : 0.0, event_deaths, event_pickups,
                rooms_seen(),
-               state_summary(frames_shown).c_str());
+               state_summary(ticks_waited).c_str());
     else
-        printf("exit frame %ld\n", frames_shown);
+        printf("exit frame %ld\n", ticks_waited);
     if (die)
         destroy_sample(die);
     if (collect)

@@ -1,6 +1,7 @@
 // The replay runner's parts: the input script, the key names, the state summary and random input.
 #pragma once
 #include "gwk.h"
+#include "platform/seams.h"
 #include <stdint.h>
 #include <string>
 #include <vector>

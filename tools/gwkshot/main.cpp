@@ -2,6 +2,7 @@
 // Usage: gwkshot BUILD_DIR OUTPUT [FRAME]. Plays the real game headless from BUILD_DIR's gwk.dat,
 // nobody at the keys, and keeps frame FRAME (default 150) as it would be shown, then leaves with ESC.
 #include "gwk.h"
+#include "platform/seams.h"
 #include "tooling.h"
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,0 +1,29 @@
+// What only the platform and its own tests use: the true-colour present, full screen and the desktop.
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/seams.h"
+
+// The true-colour present (src/platform/truecolour.cpp): the frame scaled and put through our
+// own palette in one pass. A change of colours alone shows the last frame again at the next tick.
+int  attach_truecolour(BITMAP *target, const RGB *p);   // after a mode set: 0, or -1 (the 8-bit screen serves)
+void detach_truecolour(void);
+int  truecolour_active(void);
+void truecolour_colours(int from, int to);              // entries from..to of p changed
+void present_truecolour(BITMAP *frame, int x, int y, int scale);
+void refresh_truecolour(void);                          // each tick
+
+// Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.
+void display_tick(void);                  // each tick: a pending Alt+Enter, colours changed over the last frame
+void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again
+void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in w x h, centred
+
+// The desktop (src/platform/desktop.cpp): Alt+Enter, the window manager, the focus. It calls
+// nothing else of the platform: pacing and the display call it.
+void desktop_attach(void);                // after each mode set: key filter, focus callbacks, class
+int  fullscreen_requested(void);          // 1 once after each Alt+Enter (kept out of the key buffer)
+void focus_changed(int in);               // the window got (1) or lost (0) the focus
+int  window_away(void);                   // 1 while the window has lost the focus and the server agrees
+void set_wm_fullscreen(int on);           // the window manager's full-screen state
+int  window_has_focus(void);              // 1 while the window has the keyboard
+void take_focus(void);                    // the keyboard to the window, once it is mapped
