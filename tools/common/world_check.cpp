@@ -277,9 +277,9 @@ static bool ambushed(int room, int x, int y)
     return hit;
 }
 
-WorldReport check_world(const unsigned char *world)
+// The game's tables and the checker's controls as the exploration needs them.
+static void prepare(const unsigned char *world)
 {
-    WorldReport rep;
     g_world = world;
     memcpy(map, world, MAP_SIZE);
     // the nasty step draws as it moves
@@ -291,13 +291,14 @@ WorldReport check_world(const unsigned char *world)
     joystik = 0;
     for (int i = 0; i < KEY_MAX; i++)
         key[i] = 0;
+}
 
-    std::vector<char> is_item(MAP_SIZE, 0), touched(MAP_SIZE, 0);
-    // states in which each item cell was touched, to prove one of them survives
-    std::unordered_map<int, std::vector<uint64_t>> touches;
+// The rooms' item cells, nasty starts and names, and the faults of the starts.
+static void count_cells(const unsigned char *world, WorldReport &rep, std::vector<char> &is_item)
+{
     for (int r = 0; r < ROOM_COUNT; r++) {
         int starts = 0;
-        for (int i = 0; i < ROOM_COLS * ROOM_ROWS; i++) {
+        for (int i = 0; i < ROOM_CELLS; i++) {
             int idx = r * ROOM_SIZE + i, v = world[idx];
             if (block[v].kind == 1) {
                 is_item[idx] = 1;
@@ -318,7 +319,20 @@ WorldReport check_world(const unsigned char *world)
             rep.nasty_faults.push_back("room " + std::to_string(r) + ": " + std::to_string(starts)
                                        + " nasty starts, at most 8 are placed");
     }
+}
 
+// What the exploration leaves for the later phases.
+struct Exploration {
+    std::vector<uint64_t> states;           // every state reached, in the order found
+    std::set<uint64_t> entries;             // states in which he has just come into a room
+    std::set<std::pair<int, int>> entry_points[ROOM_COUNT];
+    // states in which each item cell was touched, to prove one of them survives
+    std::unordered_map<int, std::vector<uint64_t>> touches;
+};
+
+// Every state reachable from the game's start, breadth first.
+static void explore(const unsigned char *world, WorldReport &rep, Exploration &ex, std::vector<char> &touched)
+{
     init_zarno();
     for (int &v : zarno.visited)
         v = 1;
@@ -328,9 +342,8 @@ WorldReport check_world(const unsigned char *world)
     uint64_t start = pack(zarno);
     StateSet seen;
     seen.insert(start);
-    std::vector<uint64_t> queue{ start };
-    std::set<uint64_t> entries;
-    std::set<std::pair<int, int>> entry_points[ROOM_COUNT];
+    std::vector<uint64_t> &queue = ex.states;
+    queue.assign(1, start);
     std::vector<int> hit;
     std::vector<Step> steps;
     for (size_t q = 0; q < queue.size(); q++) {
@@ -339,16 +352,20 @@ WorldReport check_world(const unsigned char *world)
         zarno_probe();
         hit.clear();
         bool alive = scan_here(&hit);
+        bool standing = !zarno.airborne && block[zarno.foot].background != 1;
         for (int i : hit) {
-            std::vector<uint64_t> &t = touches[i];
+            std::vector<uint64_t> &t = ex.touches[i];
             if (!touched[i] && t.size() < MAX_TOUCHES_KEPT)
                 t.push_back(queue[q]);
             // a touch while standing survives for sure: no need to look further
-            if (!zarno.airborne && block[zarno.foot].background != 1)
+            if (standing)
                 touched[i] = 1;
         }
         if (!alive)
             continue;
+        if (standing && zarno.footrow < ROOM_ROWS)
+            rep.standing[zarno.room * ROOM_CELLS + zarno.footrow * ROOM_COLS + zarno.footcol] = 1;
+        int room = zarno.room;
         frame_steps(steps);
         for (const Step &s : steps) {
             ZARNO z;
@@ -357,29 +374,66 @@ WorldReport check_world(const unsigned char *world)
                 add_spot(rep.clamps, z.room, z.x, z.y);
             if (s.wrapped)
                 add_spot(rep.wraps, z.room, z.x, z.y);
-            if (s.exited && entries.insert(s.state).second)
-                entry_points[z.room].insert({ z.x, z.y });
+            if (s.exited) {
+                rep.link[room][z.room] = true;
+                if (ex.entries.insert(s.state).second)
+                    ex.entry_points[z.room].insert({ z.x, z.y });
+            }
             if (seen.insert(s.state))
                 queue.push_back(s.state);
         }
     }
     rep.states = (long)queue.size();
+}
 
-    for (auto &t : touches)
+// The fewest room-to-room moves from room 51 over the ways found.
+static void room_distances(WorldReport &rep)
+{
+    for (int &d : rep.distance)
+        d = -1;
+    std::vector<int> queue{ 51 };
+    rep.distance[51] = 0;
+    for (size_t q = 0; q < queue.size(); q++)
+        for (int r = 0; r < ROOM_COUNT; r++)
+            if (rep.link[queue[q]][r] && rep.distance[r] < 0) {
+                rep.distance[r] = rep.distance[queue[q]] + 1;
+                queue.push_back(r);
+            }
+}
+
+// Each item cell touched only in mid-air counts when one of those states comes to stand alive.
+static void prove_items(WorldReport &rep, const Exploration &ex, const std::vector<char> &is_item,
+                        std::vector<char> &touched)
+{
+    for (auto &t : ex.touches)
         for (size_t k = 0; k < t.second.size() && !touched[t.first]; k++)
             if (can_stand(t.second[k]))
                 touched[t.first] = 1;
-    for (uint64_t e : entries)
+    for (int i = 0; i < MAP_SIZE; i++)
+        if (is_item[i]) {
+            if (touched[i])
+                rep.items_reached[i / ROOM_SIZE]++;
+            else
+                rep.lost_items.push_back(i);
+        }
+}
+
+// The ways into each room: death loops, and the notes on nasties that wait there.
+static void judge_entries(const unsigned char *world, WorldReport &rep, const Exploration &ex)
+{
+    for (uint64_t e : ex.entries)
         if (!entry_survivable(e)) {
             ZARNO z;
             unpack(e, z);
             add_spot(rep.death_loops, z.room, z.x, z.y);
         }
     for (int r = 0; r < ROOM_COUNT; r++) {
-        rep.entries[r] = (int)entry_points[r].size();
+        rep.entries[r] = (int)ex.entry_points[r].size();
+        for (const auto &e : ex.entry_points[r])
+            rep.entry_spots.push_back({ r, e.first, e.second });
         // a nasty placed within a sprite's width of where he comes in meets him at once, and
         // again after every death there
-        for (const auto &e : entry_points[r]) {
+        for (const auto &e : ex.entry_points[r]) {
             bool near = false;
             for (int i = 0; i < ROOM_COLS * (ROOM_ROWS - 1) && !near; i++)
                 if (is_start_cell(world[r * ROOM_SIZE + i])) {
@@ -391,7 +445,7 @@ WorldReport check_world(const unsigned char *world)
                 break;
             }
         }
-        for (const auto &e : entry_points[r]) {
+        for (const auto &e : ex.entry_points[r]) {
             int foot = world[r * ROOM_SIZE + (e.second / 8) * ROOM_COLS + e.first / 8];
             bool standing = e.second % 8 == 0 && block[foot].background == 0;
             if (standing && ambushed(r, e.first, e.second)) {
@@ -400,54 +454,126 @@ WorldReport check_world(const unsigned char *world)
             }
         }
     }
-    for (int i = 0; i < MAP_SIZE; i++)
-        if (is_item[i]) {
-            if (touched[i])
-                rep.items_reached[i / ROOM_SIZE]++;
-            else
-                rep.lost_items.push_back(i);
-        }
+}
+
+WorldReport check_world(const unsigned char *world)
+{
+    WorldReport rep;
+    prepare(world);
+    std::vector<char> is_item(MAP_SIZE, 0), touched(MAP_SIZE, 0);
+    count_cells(world, rep, is_item);
+    Exploration ex;
+    explore(world, rep, ex, touched);
+    room_distances(rep);
+    prove_items(rep, ex, is_item, touched);
+    judge_entries(world, rep, ex);
     memcpy(map, world, MAP_SIZE);
     set_controls(0);
     return rep;
 }
 
-void print_report(const WorldReport &rep, FILE *out)
+static void print_room_line(const WorldReport &rep, int r, FILE *out)
 {
-    int rooms = 0, reached = 0, entries = 0;
-    for (int r = 0; r < ROOM_COUNT; r++) {
-        rooms++;
-        reached += rep.reached[r];
-        entries += rep.entries[r];
-        fprintf(out, "room %2d %-30s %-9s items %d/%d  entries %3d  nasties %d\n", r,
-                rep.names[r].c_str(), rep.reached[r] ? "reached" : "UNREACHED", rep.items_reached[r], rep.items[r], rep.entries[r],
-                rep.nasties[r]);
-    }
+    fprintf(out, "room %2d %-30s %-9s items %d/%d  entries %3d  nasties %d\n", r, rep.names[r].c_str(),
+            rep.reached[r] ? "reached" : "UNREACHED", rep.items_reached[r], rep.items[r], rep.entries[r],
+            rep.nasties[r]);
+}
+
+// The findings of the rooms for which shown[room] is true.
+static void print_findings(const WorldReport &rep, const bool shown[ROOM_COUNT], FILE *out)
+{
     for (int i : rep.lost_items)
-        fprintf(out, "LOST ITEM room %d cell (%d, %d): no surviving trajectory touches it\n", i / ROOM_SIZE,
-                i % ROOM_SIZE % ROOM_COLS, i % ROOM_SIZE / ROOM_COLS);
+        if (shown[i / ROOM_SIZE])
+            fprintf(out, "LOST ITEM room %d cell (%d, %d): no surviving trajectory touches it\n", i / ROOM_SIZE,
+                    i % ROOM_SIZE % ROOM_COLS, i % ROOM_SIZE / ROOM_COLS);
     for (const WorldSpot &s : rep.death_loops)
-        fprintf(out, "DEATH LOOP room %d entry (%d, %d): every way from the respawn point dies\n", s.room, s.x,
-                s.y);
+        if (shown[s.room])
+            fprintf(out, "DEATH LOOP room %d entry (%d, %d): every way from the respawn point dies\n", s.room,
+                    s.x, s.y);
     for (const WorldSpot &s : rep.clamps)
-        fprintf(out, "CLAMP room %d entered at (%d, %d) across the world's edge\n", s.room, s.x, s.y);
+        if (shown[s.room])
+            fprintf(out, "CLAMP room %d entered at (%d, %d) across the world's edge\n", s.room, s.x, s.y);
     for (const std::string &s : rep.nasty_faults)
-        fprintf(out, "NASTIES %s\n", s.c_str());
-    if (!rep.start_on_floor)
+        if (shown[atoi(s.c_str() + 5)])
+            fprintf(out, "NASTIES %s\n", s.c_str());
+    if (!rep.start_on_floor && shown[51])
         fprintf(out, "START the game's start point does not stand on a floor\n");
     for (const WorldSpot &s : rep.crowded_entries)
-        fprintf(out, "note: room %d entered at (%d, %d) right beside a nasty's start\n", s.room, s.x, s.y);
+        if (shown[s.room])
+            fprintf(out, "note: room %d entered at (%d, %d) right beside a nasty's start\n", s.room, s.x, s.y);
     for (const WorldSpot &s : rep.ambushes)
-        fprintf(out, "note: room %d entered at (%d, %d): a nasty reaches him there within a second\n", s.room,
-                s.x, s.y);
+        if (shown[s.room])
+            fprintf(out, "note: room %d entered at (%d, %d): a nasty reaches him there within a second\n",
+                    s.room, s.x, s.y);
     for (const WorldSpot &s : rep.wraps)
-        fprintf(out, "note: room %d entered at (%d, %d) from the neighbouring grid row\n", s.room, s.x, s.y);
-    int items_reached = 0;
+        if (shown[s.room])
+            fprintf(out, "note: room %d entered at (%d, %d) from the neighbouring grid row\n", s.room, s.x, s.y);
+}
+
+void print_rooms(const WorldReport &rep, const bool shown[ROOM_COUNT], FILE *out)
+{
     for (int r = 0; r < ROOM_COUNT; r++)
+        if (shown[r])
+            print_room_line(rep, r, out);
+    print_findings(rep, shown, out);
+}
+
+void print_report(const WorldReport &rep, FILE *out)
+{
+    bool all[ROOM_COUNT];
+    for (bool &b : all)
+        b = true;
+    print_rooms(rep, all, out);
+    print_total(rep, out);
+}
+
+void print_total(const WorldReport &rep, FILE *out)
+{
+    int reached = 0, entries = 0, items_reached = 0;
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        reached += rep.reached[r];
+        entries += rep.entries[r];
         items_reached += rep.items_reached[r];
+    }
     fprintf(out, "total: rooms %d/%d reached, items %d/%d reachable (%d in the map, %d wanted), entries %d, "
                  "death loops %zu, clamps %zu, nasty faults %zu, states %ld: %s\n",
-            reached, rooms, items_reached, rep.item_total, rep.item_total, ITEM_TOTAL, entries,
+            reached, ROOM_COUNT, items_reached, rep.item_total, rep.item_total, ITEM_TOTAL, entries,
             rep.death_loops.size(), rep.clamps.size(), rep.nasty_faults.size(), rep.states,
             rep.clear() ? "ALL CLEAR" : "FAULTS");
+}
+
+// Standing surfaces, emptiness and danger of one room.
+RoomShape room_shape(const unsigned char *world, const WorldReport &rep, int room)
+{
+    RoomShape s;
+    const unsigned char *cells = world + room * ROOM_SIZE;
+    for (int i = 0; i < ROOM_CELLS; i++) {
+        int v = cells[i], row = i / ROOM_COLS;
+        if (v == 0 || is_invisible(v))
+            s.empty++;
+        if (is_start_cell(v))
+            s.nasties++;
+        if (block[v].kind == 2)
+            s.deadly++;
+        if (row > 0 && block[v].background == 0) {
+            int above = cells[i - ROOM_COLS];
+            if (block[above].background != 0 && block[above].passable != 0) {
+                s.surfaces++;
+                s.on_grid += row % 3 == 0 && row >= 3 && row <= 21;
+            }
+        }
+    }
+    s.distance = rep.distance[room];
+    return s;
+}
+
+std::string shape_line(const RoomShape &s)
+{
+    char line[200];
+    snprintf(line, sizeof line,
+             "shape: surfaces %d, %d %% on rows 3, 6 .. 21; %d %% empty; nasties %d; deadly cells %d; "
+             "distance from room 51 %d",
+             s.surfaces, s.surfaces ? 100 * s.on_grid / s.surfaces : 0, 100 * s.empty / ROOM_CELLS, s.nasties,
+             s.deadly, s.distance);
+    return line;
 }

@@ -2,8 +2,11 @@
 // movement, exit and scan code, and what it finds wrong with a world.
 #pragma once
 #include "gwk.h"
+#include <stdio.h>
 #include <string>
 #include <vector>
+
+static const int ROOM_CELLS = ROOM_COLS * ROOM_ROWS;     // the cells of a room, before its name
 
 // A place in a room, for the findings.
 struct WorldSpot {
@@ -19,6 +22,16 @@ struct WorldReport {
     int entries[ROOM_COUNT] = {};        // distinct points where the player comes in
     int nasties[ROOM_COUNT] = {};        // nasty start cells
     std::string names[ROOM_COUNT];
+    // the cells he stands on alive, by room * ROOM_CELLS + row * ROOM_COLS + col (the floor cell
+    // under his feet)
+    std::vector<char> standing = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);
+    std::vector<char> softlock_cells = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);   // the same for
+    std::vector<char> trap_cells = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);       // the findings
+    std::vector<WorldSpot> entry_spots;       // the points where he comes into each room
+    bool link[ROOM_COUNT][ROOM_COUNT] = {};   // some way leaves the first room into the second
+    // the fewest room-to-room moves from room 51 along the ways the exploration found, -1 for a
+    // room it never enters
+    int distance[ROOM_COUNT] = {};
     // findings
     int item_total = 0;
     std::vector<int> lost_items;              // map indexes of items nobody can touch
@@ -42,3 +55,20 @@ WorldReport check_world(const unsigned char *world);
 
 // One line per room and the totals, as the checker prints them.
 void print_report(const WorldReport &rep, FILE *out);
+// The totals line with the verdict.
+void print_total(const WorldReport &rep, FILE *out);
+// The lines of the rooms for which `shown[room]` is true: the room lines and their findings.
+void print_rooms(const WorldReport &rep, const bool shown[ROOM_COUNT], FILE *out);
+
+// The shape of a room as a level designer counts it.
+struct RoomShape {
+    int surfaces = 0;       // standing surfaces: a cell with a solid top under an open cell
+    int on_grid = 0;        // ...of them on rows 3, 6, ... 21, the rows of the first draft
+    int empty = 0;          // cells drawn as nothing, of ROOM_CELLS
+    int nasties = 0;        // nasty start cells
+    int deadly = 0;         // cells that kill at a touch
+    int distance = -1;      // from room 51, as WorldReport::distance
+};
+RoomShape room_shape(const unsigned char *world, const WorldReport &rep, int room);
+// The room's shape as one line ("surfaces 40, 75 % on rows 3, 6 .. 21; 62 % empty; ...").
+std::string shape_line(const RoomShape &s);
