@@ -54,6 +54,10 @@ void remap_title(BITMAP *b);
 void draw_background(void);             // bmp: the title picture from its row 56, under the menu and screens
 void build_palette(void);               // the player's fixed colours, pal entries 49..51
 int  read_map(void);                    // maptmp from "gwk.dat#map"; 0 or -1
+// gwk.dat's directory as the packfile layer unpacks it (magic, count, every name length and
+// size within what is left, to the exact end): 0 when sound. The loaders above check it
+// before any object lookup, and a bad file has every object missing.
+int  datafile_directory_check(const unsigned char *data, long size);
 
 // The sheets' LBM bytes are checked before Allegro reads them (src/frontend/lbm_check.cpp):
 // 0 for a FORM PBM, 8 planes, BMHD first, CMAP, BODY last, even width >= min_w, height >= min_h.
@@ -69,6 +73,19 @@ int  lbm_check(const unsigned char *data, long size, int min_w, int min_h);
 // The samples' WAV bytes likewise (src/frontend/wav_check.cpp): 0 for RIFF WAVE with PCM "fmt "
 // (1 or 2 channels, 8 or 16 bits) before a "data" chunk that lies within the bytes.
 int  wav_check(const unsigned char *data, long size);
+
+// The program's own files (src/frontend/files.cpp). Only regular files are opened: a FIFO or
+// a device in a file's place counts as missing and never blocks. A save writes a new file of
+// a name of its own beside the old one (through links to the file they point to), checks every
+// write, flushes it, renames it over the old one and flushes the folder: 0, or -1 with the old
+// file as it was.
+int       regular_file(const char *path);                       // 1 when path is (or links to) a regular file
+int       open_regular(const char *path);                       // a descriptor for reading, or -1
+PACKFILE *pack_open_regular(const char *path, const char *mode); // pack_fopen for reading, regular files only
+int       save_file(const char *path, const void *data, long size);
+int       save_packed(const char *path, const void *data, long size);   // packed under the current password
+int       lock_file(const char *path);                          // exclusive lock beside the file: a descriptor, or -1
+void      unlock_file(int fd);
 
 // Text and message box (src/frontend/text.cpp).
 int  teksti(BITMAP *bitmap, const char *text, int x, int y);

@@ -2,11 +2,8 @@
 #include "gwk.h"
 #include <stdio.h>
 #include <string.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #define HISCORE_FILE "hiscore.dat"
-#define HISCORE_TEMP "hiscore.dat.new"
 #define HALL_SIZE    100
 #define RECORD_BYTES 44
 #define HALL_BYTES   (HALL_SIZE * RECORD_BYTES)
@@ -68,14 +65,13 @@ static void decode(const uint8_t *in)
     }
 }
 
-// A short file covers only the start of the table; the rest stays blank.
+// A short file covers only the start of the table; the rest stays blank. A hiscore.dat that
+// is no regular file (a FIFO, a device) counts as missing.
 static void load(void)
 {
     for (hiscore_entry &e : hall)
         blank_entry(e);
-    if (!exists(HISCORE_FILE))
-        return;
-    PACKFILE *fp = pack_fopen(HISCORE_FILE, "rp");
+    PACKFILE *fp = pack_open_regular(HISCORE_FILE, "rp");
     if (!fp)
         return;
     uint8_t bytes[HALL_BYTES];
@@ -85,25 +81,12 @@ static void load(void)
     decode(bytes);
 }
 
-// Writes a new file beside the old one and renames it over: a save cut short by a
-// full disc or a killed program leaves the old table as it was.
+// Made whole or not at all: a full disc or a killed program leaves the old table as it was.
 static void save(void)
 {
     uint8_t bytes[HALL_BYTES];
     encode(bytes);
-    PACKFILE *fp = pack_fopen(HISCORE_TEMP, "wp");
-    if (!fp)
-        return;
-    bool ok = pack_fwrite(bytes, HALL_BYTES, fp) == HALL_BYTES;
-    ok = pack_fclose(fp) == 0 && ok;
-    if (ok) {
-        int fd = open(HISCORE_TEMP, O_RDONLY);
-        ok = fd >= 0 && fsync(fd) == 0;
-        if (fd >= 0)
-            close(fd);
-    }
-    if (!ok || rename(HISCORE_TEMP, HISCORE_FILE) != 0)
-        remove(HISCORE_TEMP);
+    save_packed(HISCORE_FILE, bytes, HALL_BYTES);
 }
 
 /* Ranking. */
@@ -254,6 +237,21 @@ static void show(int top)
     }
 }
 
+// Another game in the same folder may save while this one's name is typed: the table is read
+// again under the lock and the result goes where that table puts it, so both results stay.
+// The entry screen names the place the result had when the entry began.
+static int save_result(bool named, const char *name, int items, int rooms, int time)
+{
+    int lock = lock_file(HISCORE_FILE);
+    load();
+    int pos = named ? rank(items, rooms, time) : NO_PLACE;
+    if (pos < NO_PLACE)
+        insert(pos, name, items, rooms, time);
+    save();
+    unlock_file(lock);
+    return pos;
+}
+
 void hiscore(int mode)
 {
     use_hiscore_password();
@@ -262,13 +260,12 @@ void hiscore(int mode)
     if (mode == 1) {
         int items = zarno.items, rooms = zarno.rooms, time = zarno.time;
         int pos = rank(items, rooms, time);
-        if (pos < NO_PLACE) {
-            char name[NAME_BYTES];
+        char name[NAME_BYTES] = {};
+        if (pos < NO_PLACE)
             enter_name(pos, name);
-            insert(pos, name, items, rooms, time);
+        pos = save_result(pos < NO_PLACE, name, items, rooms, time);
+        if (pos < NO_PLACE)
             top = pos - 9;
-        }
-        save();
     }
     show(top);
     use_dat_password();

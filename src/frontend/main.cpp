@@ -1,6 +1,26 @@
 // The program's entry: start-up, the title menu, shutdown.
 #include "gwk.h"
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
+
+// A standard descriptor that was closed (`<&-`, `>&-`, `2>&-`) would be the next one opened,
+// and that is the X connection: the sound question would read the X protocol as key presses,
+// and the device list and ALSA's messages would be written into the X socket. /dev/null takes
+// each closed one before the library opens anything.
+static void open_standard_descriptors(void)
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (null_fd >= 0 && null_fd != fd) {
+            dup2(null_fd, fd);
+            close(null_fd);
+        }
+    }
+}
 
 static void shutdown(void)
 {
@@ -15,13 +35,15 @@ static void shutdown(void)
 
 int main(void)
 {
+    open_standard_descriptors();
     if (allegro_init() != 0) {
         printf("GROMMELWICK cannot start: no X display could be opened (%s)\n",
                allegro_error[0] ? allegro_error : "is DISPLAY set?");
         return 1;
     }
     catch_signals();
-    if (!exists(DATAFILE_NAME)) {
+    // a FIFO or a device in its place is no datafile: opening it would wait forever
+    if (!regular_file(DATAFILE_NAME)) {
         printf("datafile not found");
         fflush(stdout);
         allegro_exit();

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <vector>
 
 BITMAP *bmp = nullptr;
 BITMAP *sprites = nullptr;
@@ -70,12 +71,85 @@ void build_palette(void)
 
 // The largest sheet or sample; a bigger object is refused before it is read whole.
 #define OBJECT_MAX_BYTES (4L << 20)
+// The whole datafile as the packfile layer unpacks it, at most; and the longest object name
+// (Allegro reads a name into a buffer of 512 bytes).
+#define DATAFILE_MAX_BYTES (64L << 20)
+#define OBJECT_NAME_MAX 255
+
+static bool directory_sound = false;    // the last check of gwk.dat's directory found no fault
+
+static uint32_t get_m32(const unsigned char *p)
+{
+    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
+}
+
+// The datafile's directory: "ALL.", the object count, then per object its properties ("prop",
+// type, size, bytes) and its type with a chunk (stored size, unpacked size, bytes). Allegro
+// finds an object by walking this from the start and trusts every name length and size it
+// meets: a long name overruns its buffer, a huge size is skipped a byte at a time. So every
+// size is checked against what is left, up to the exact end, before any lookup.
+int datafile_directory_check(const unsigned char *d, long size)
+{
+    long at = 8;
+    if (size < 8 || get_m32(d) != DAT_MAGIC)
+        return -1;
+    long count = (long)get_m32(d + 4), found = 0;
+    while (at < size) {
+        if (size - at < 12)
+            return -1;
+        uint32_t type = get_m32(d + at), a = get_m32(d + at + 4), b = get_m32(d + at + 8);
+        at += 12;
+        if (type == DAT_PROPERTY) {
+            if (b > (uint32_t)(size - at) || (a == DAT_NAME && (b == 0 || b > OBJECT_NAME_MAX)))
+                return -1;
+            at += b;
+        } else {
+            // chunks are stored unpacked: both sizes the same, not negative
+            if (a != b || a > 0x7fffffffu || a > (uint32_t)(size - at))
+                return -1;
+            at += a;
+            found++;
+        }
+    }
+    return found == count && count > 0 ? 0 : -1;
+}
+
+// gwk.dat read whole through the packfile layer under the current password, and its directory
+// checked: every lookup of an object waits for this. A bad file has all its objects missing.
+static bool check_directory(void)
+{
+    directory_sound = false;
+    PACKFILE *in = pack_open_regular(DATAFILE_NAME, "rp");
+    if (!in)
+        return false;
+    std::vector<unsigned char> bytes;
+    long n = 0;
+    for (;;) {
+        bytes.resize((size_t)n + 65536);
+        long got = pack_fread(bytes.data() + n, 65536, in);
+        if (got <= 0)
+            break;
+        n += got;
+        if (n > DATAFILE_MAX_BYTES)
+            break;
+    }
+    pack_fclose(in);
+    directory_sound = n <= DATAFILE_MAX_BYTES && datafile_directory_check(bytes.data(), n) == 0;
+    return directory_sound;
+}
+
+// An object of gwk.dat opened, or nullptr: also for every object of a datafile whose
+// directory failed its check.
+static PACKFILE *open_object(const char *path, const char *mode)
+{
+    return directory_sound ? pack_fopen(path, mode) : nullptr;
+}
 
 // The bytes of one object of the datafile, in a buffer the caller frees; nullptr when it
 // does not open, is empty or is larger than OBJECT_MAX_BYTES.
 static unsigned char *read_object(const char *path, long *size)
 {
-    PACKFILE *in = pack_fopen(path, "r");
+    PACKFILE *in = open_object(path, "r");
     if (!in)
         return nullptr;
     unsigned char *data = (unsigned char *)malloc(OBJECT_MAX_BYTES + 1);
@@ -124,15 +198,21 @@ static SAMPLE *load_effect(const char *object)
     return s;
 }
 
-int read_map(void)
+static int read_checked_map(void)
 {
-    f = pack_fopen(DATAFILE_NAME "#map", "rbp");
+    f = open_object(DATAFILE_NAME "#map", "rbp");
     if (!f)
         return -1;
     long n = pack_fread(maptmp, MAP_SIZE, f);
     pack_fclose(f);
     f = nullptr;
     return n == MAP_SIZE ? 0 : -1;
+}
+
+int read_map(void)
+{
+    check_directory();
+    return read_checked_map();
 }
 
 static int load_sounds(void)
@@ -144,7 +224,7 @@ static int load_sounds(void)
     collect = load_effect("collect");
     if (!collect)
         return -1;
-    PACKFILE *m = pack_fopen(DATAFILE_NAME "#module", "r");
+    PACKFILE *m = open_object(DATAFILE_NAME "#module", "r");
     if (!m) {
         missing("module");
         return -1;
@@ -157,9 +237,7 @@ static int load_sounds(void)
     return 0;
 }
 
-// The sheets and the title picture with their remapping, then the main palette and the map:
-// everything after the window opens. Headless callers (tests, tools) use it on its own.
-int load_pictures(void)
+static int load_checked_pictures(void)
 {
     sprites = load_picture("bobs", pal2, BOBS_W, BOBS_H);
     if (!sprites)
@@ -178,17 +256,25 @@ int load_pictures(void)
     remap_title(title);
     memcpy(&pal[128], &pal2[0], 32 * sizeof(RGB));
     build_palette();
-    if (read_map() != 0) {
+    if (read_checked_map() != 0) {
         missing("map");
         return -1;
     }
     return 0;
 }
 
+// The sheets and the title picture with their remapping, then the main palette and the map:
+// everything after the window opens. Headless callers (tests, tools) use it on its own.
+int load_pictures(void)
+{
+    check_directory();
+    return load_checked_pictures();
+}
+
 static int load_the_rest(void)
 {
     bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-    if (!bmp || load_pictures() != 0)
+    if (!bmp || load_checked_pictures() != 0)
         return -1;
     set_pal(pal);
     return 0;
@@ -198,6 +284,7 @@ static int load_the_rest(void)
 // pictures are loaded into its colour depth. 0, or -1 after printing the reason.
 int load_resources(void)
 {
+    check_directory();
     if (load_sounds() != 0)
         return -1;
     if (display_open() != 0) {
@@ -210,6 +297,7 @@ int load_resources(void)
 // The same loading with no window, for the replay runner and the tests.
 int load_resources_headless(void)
 {
+    check_directory();
     if (load_sounds() != 0)
         return -1;
     return load_the_rest();

@@ -75,7 +75,7 @@ static int read_choice(void)
 {
     int choice = NO_CHOICE;
     use_no_password();
-    PACKFILE *cfg = pack_fopen(SOUND_CFG, "rb");
+    PACKFILE *cfg = pack_open_regular(SOUND_CFG, "r");
     if (cfg) {
         unsigned char byte;
         if (pack_fread(&byte, 1, cfg) == 1)
@@ -86,16 +86,12 @@ static int read_choice(void)
     return choice;
 }
 
+// Saved whole or not at all: an empty sound.cfg left by a full disc would mean no sound and
+// no question on every later run.
 static void write_choice(int choice)
 {
-    use_no_password();
-    PACKFILE *cfg = pack_fopen(SOUND_CFG, "wb");
-    if (cfg) {
-        unsigned char byte = (unsigned char)choice;
-        pack_fwrite(&byte, 1, cfg);
-        pack_fclose(cfg);
-    }
-    use_dat_password();
+    unsigned char byte = (unsigned char)choice;
+    save_file(SOUND_CFG, &byte, 1);
 }
 
 static const SoundDevice *device_of(int choice)
@@ -108,7 +104,8 @@ static const SoundDevice *device_of(int choice)
 
 int sound_setup(void)
 {
-    bool asked = !exists(SOUND_CFG);
+    // a FIFO or a device in its place counts as no file: asked, and never read
+    bool asked = !regular_file(SOUND_CFG);
     int choice = asked ? ask() : read_choice();
     bool answered = choice != NO_CHOICE;
     // nobody at a terminal to answer: this run goes on with whatever is found, and a

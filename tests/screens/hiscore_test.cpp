@@ -1,6 +1,7 @@
 // The hall of fame: ranking, the name entry, "hiscore.dat" through the packfile layer, the view.
 #include "screens.h"
 #include <deque>
+#include <glob.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -101,13 +102,24 @@ const int ENTER = (KEY_ENTER << 8) | 13;
 const int BACKSPACE = (KEY_BACKSPACE << 8) | 8;
 const int F1 = KEY_F1 << 8;                                        // a key without a character
 
+// Files of the save's own beside the table, its lock aside.
+int temporary_files(void)
+{
+    glob_t g;
+    int n = 0;
+    if (glob("hiscore.dat.*", 0, nullptr, &g) == 0)
+        for (size_t i = 0; i < g.gl_pathc; i++)
+            n += strcmp(g.gl_pathv[i], "hiscore.dat.lock") != 0;
+    globfree(&g);
+    return n;
+}
+
 struct HiscoreTest : ScreenTest {
     // What one call showed: the entry screen's lines at its first frame, the name line
     // before each key, and the table's frames.
     std::vector<std::string> entry_lines;
     std::vector<std::string> name_lines;
     long presents = 0;
-    bool expect_no_temp = true;
 
     // Runs hiscore(mode) with the result; `keys` are pressed one at a time while the name
     // entry waits, then `step` sees each frame of the table (from 1), sets the keys for
@@ -150,9 +162,7 @@ struct HiscoreTest : ScreenTest {
         hiscore(mode);
         EXPECT_TRUE(keys.empty()) << "keys left unread";
         EXPECT_TRUE(dat_password_current());
-        if (expect_no_temp) {
-            EXPECT_FALSE(file_there("hiscore.dat.new"));
-        }
+        EXPECT_EQ(temporary_files(), 0) << "a temporary file was left behind";
     }
 
     static std::string row(int r, int x, int n) { return read_text(x, 10 + 10 * r, n); }
@@ -427,12 +437,12 @@ TEST_F(HiscoreTest, ASaveThatCannotCompleteKeepsTheOldTable)
     h[0] = entry("KEEP", 50, 50, 50);
     write_packed(encode(h));
     std::vector<uint8_t> before = plain_read("hiscore.dat");
-    ASSERT_EQ(mkdir("hiscore.dat.new", 0700), 0);   // the new file cannot be created
-    expect_no_temp = false;
-    run(1, 99, 0, 0, { typed('X'), ENTER });
+    {
+        FullDisc full;                               // the new file cannot be written
+        run(1, 99, 0, 0, { typed('X'), ENTER });
+    }
     EXPECT_EQ(plain_read("hiscore.dat"), before);
     EXPECT_EQ(row(0, 20, 2), "X ");                  // the table is shown all the same
-    rmdir("hiscore.dat.new");
 }
 
 TEST_F(HiscoreTest, EscHeldWhenTheListWouldAppearReturnsAtOnce)

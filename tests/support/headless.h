@@ -8,6 +8,8 @@
 #include <vector>
 #include <stdlib.h>
 #include <string>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -91,5 +93,25 @@ struct ScratchDir {
         chmod(dir.c_str(), 0700);       // a test may have made it read-only
         std::string cmd = "rm -rf '" + dir + "'";
         EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+};
+
+// Every file write fails as on a full disc while one of these lives: the file size limit
+// is 0 and SIGXFSZ ignored, so a write fails with EFBIG. Needs no mount and no privilege.
+struct FullDisc {
+    rlimit old;
+    void (*old_handler)(int);
+    FullDisc()
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        old_handler = signal(SIGXFSZ, SIG_IGN);
+        rlimit none = old;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisc()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, old_handler);
     }
 };
