@@ -1,5 +1,6 @@
 // The program's own files under faults: a save killed at any point, a read-only folder, damaged hiscore.dat.
 #include "faults.h"
+#include <glob.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -72,6 +73,18 @@ void save_result(int items)
     tick_hook = nullptr;
 }
 
+// Temporary files of saves cut short, beside the table (its lock aside).
+int temporary_files(void)
+{
+    glob_t g;
+    int n = 0;
+    if (glob("hiscore.dat.*", 0, nullptr, &g) == 0)
+        for (size_t i = 0; i < g.gl_pathc; i++)
+            n += strcmp(g.gl_pathv[i], "hiscore.dat.lock") != 0;
+    globfree(&g);
+    return n;
+}
+
 struct HallBitmaps {
     HallBitmaps()
     {
@@ -109,7 +122,7 @@ TEST_F(FaultTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewTable)
         save_us = 20;
 
     const int KILLS = 150;
-    int mid_write = 0;
+    int mid_write = 0, left_behind = 0;
     unsigned seed = 12345;
     for (int n = 0; n < KILLS; n++) {
         fflush(nullptr);
@@ -126,8 +139,9 @@ TEST_F(FaultTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewTable)
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        if (access("hiscore.dat.new", F_OK) == 0)
-            mid_write++;
+        int now_left = temporary_files();
+        mid_write += now_left > left_behind;
+        left_behind = now_left;
         long now = saved_generation(read_hall());
         ASSERT_GE(now, generation) << "after kill " << n << " at " << delay << " us the table is broken or older";
         generation = now;
@@ -178,7 +192,7 @@ TEST_F(FaultTest, InAReadOnlyFolderTheGameRunsAndItsWritesFailSilently)
         // the hall of fame: a place earned, a name typed, the save refused
         save_result(9);
         EXPECT_EQ(plain_read("hiscore.dat"), before);
-        EXPECT_NE(access("hiscore.dat.new", F_OK), 0);
+        EXPECT_EQ(temporary_files(), 0);
 
         // the sound question answered, the choice not stored, the program goes on
         sound_keys_hook = [](char *buf, int) { buf[0] = '1'; return 1; };

@@ -1,0 +1,326 @@
+// The saves of hiscore.dat and sound.cfg under faults: a full disc, games saving at once, planted links, odd files.
+// SPDX-License-Identifier: MIT
+#include "faults.h"
+#include <fcntl.h>
+#include <glob.h>
+#include <grp.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <set>
+
+namespace {
+
+const int RECORD = 44;
+
+struct HallBitmaps {
+    HallBitmaps()
+    {
+        bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+        title = create_bitmap(320, 256);
+        gwkfont = create_bitmap(FONT_W, FONT_H);
+        clear_to_color(title, 3);
+        clear_to_color(gwkfont, 1);
+    }
+    ~HallBitmaps()
+    {
+        destroy_bitmap(bmp);
+        destroy_bitmap(title);
+        destroy_bitmap(gwkfont);
+        bmp = title = gwkfont = nullptr;
+    }
+};
+
+// The table a file holds, unpacked under the hall-of-fame password; empty when it does not open.
+Bytes read_hall(const char *path = "hiscore.dat")
+{
+    Bytes b;
+    use_hiscore_password();
+    PACKFILE *p = pack_fopen(path, "rp");
+    if (p) {
+        uint8_t buf[8192];
+        long n = pack_fread(buf, sizeof buf, p);
+        if (n > 0)
+            b.assign(buf, buf + n);
+        pack_fclose(p);
+    }
+    use_dat_password();
+    return b;
+}
+
+int32_t items_at(const Bytes &hall, int record)
+{
+    const uint8_t *p = &hall[(size_t)record * RECORD + 32];
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
+
+// One finished game of `items` items: the name `name` typed, Enter, ESC before the list.
+const char *typing;
+size_t typed;
+void type_name(void)
+{
+    if (keypressed())
+        return;
+    size_t n = strlen(typing);
+    simulate_keypress(typed < n ? (KEY_A << 8 | (unsigned char)typing[typed]) : (KEY_ENTER << 8 | 13));
+    typed++;
+}
+
+void save_result(int items, const char *name = "K")
+{
+    zarno.items = items;
+    zarno.rooms = zarno.time = 0;
+    key[KEY_ESC] = -1;
+    typing = name;
+    typed = 0;
+    tick_hook = type_name;
+    hiscore(1);
+    tick_hook = nullptr;
+}
+
+// Names in the folder other than the table, its lock and what the test put there.
+std::vector<std::string> leftovers(const std::set<std::string> &expected)
+{
+    std::vector<std::string> out;
+    glob_t g;
+    if (glob("*", GLOB_PERIOD, nullptr, &g) == 0)
+        for (size_t i = 0; i < g.gl_pathc; i++) {
+            std::string n = g.gl_pathv[i];
+            if (n != "." && n != ".." && !expected.count(n))
+                out.push_back(n);
+        }
+    globfree(&g);
+    return out;
+}
+
+// Runs `body` in a child that is killed after `seconds`: true when it ended by itself with
+// status 0, so a FIFO that blocks shows as a failure, not as a test that never ends.
+template <class F> bool ends_in_time(int seconds, F body)
+{
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm((unsigned)seconds);
+        body();
+        fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A small tmpfs of our own, when the machine lets us mount one (root, and no container
+// rule against it); `reason` says why not.
+struct SmallDisc {
+    std::string path, reason;
+    bool mounted = false;
+    explicit SmallDisc(const std::string &at) : path(at)
+    {
+        mkdir(path.c_str(), 0700);
+        if (mount("gwk_full", path.c_str(), "tmpfs", 0, "size=64k") == 0)
+            mounted = true;
+        else
+            reason = std::string("cannot mount a tmpfs here (") + strerror(errno) + "), the file size limit stands in";
+    }
+    ~SmallDisc()
+    {
+        if (mounted)
+            umount2(path.c_str(), MNT_DETACH);
+        rmdir(path.c_str());
+    }
+    // fills what is left with one file
+    void fill(void)
+    {
+        std::string filler = path + "/filler";
+        int fd = open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+        char block[4096] = {};
+        while (write(fd, block, sizeof block) > 0) {
+        }
+        while (write(fd, block, 1) > 0) {
+        }
+        close(fd);
+    }
+};
+
+TEST_F(FaultTest, ASaveOnAFullDiscLeavesTheOldTableAndSaysNothing)
+{
+    HallBitmaps bitmaps;
+    save_result(5, "KEEP");
+    Bytes before = plain_read("hiscore.dat");
+    ASSERT_FALSE(before.empty());
+
+    // stdout goes into a pipe while the saves run: the hall of fame prints nothing
+    fflush(stdout);
+    int saved_out = dup(1), out[2];
+    ASSERT_EQ(pipe2(out, O_NONBLOCK), 0);
+    dup2(out[1], 1);
+    {
+        FullDisc full;
+        save_result(9, "LOST");
+    }
+    SmallDisc disc(dir + "/small");
+    if (disc.mounted) {
+        ASSERT_EQ(chdir(disc.path.c_str()), 0);
+        plain_write("hiscore.dat", before);
+        disc.fill();
+        save_result(9, "LOST");
+        EXPECT_EQ(plain_read("hiscore.dat"), before) << "on a full tmpfs";
+        EXPECT_EQ(leftovers({ "hiscore.dat", "hiscore.dat.lock", "filler" }), std::vector<std::string>());
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+    fflush(stdout);
+    dup2(saved_out, 1);
+    close(saved_out);
+    close(out[1]);
+    char printed[256];
+    ssize_t n = read(out[0], printed, sizeof printed);
+    close(out[0]);
+
+    EXPECT_EQ(plain_read("hiscore.dat"), before);
+    EXPECT_LE(n, 0) << "printed: " << std::string(printed, n > 0 ? (size_t)n : 0);
+    EXPECT_EQ(leftovers({ "gwk.dat", "hiscore.dat", "hiscore.dat.lock", "small" }),
+              std::vector<std::string>());
+    if (!disc.mounted)
+        printf("note: %s\n", disc.reason.c_str());
+    // and once there is room again the next save goes through
+    save_result(9, "BACK");
+    EXPECT_EQ(items_at(read_hall(), 0), 9);
+}
+
+TEST_F(FaultTest, ASoundChoiceThatCannotBeWrittenLeavesNoFile)
+{
+    sound_keys_hook = [](char *buf, int) { buf[0] = '1'; return 1; };
+    sound_install_hook = [](int) { return 0; };
+    {
+        FullDisc full;
+        EXPECT_EQ(sound_setup(), 0);
+    }
+    EXPECT_EQ(leftovers({}), std::vector<std::string>());   // neither sound.cfg nor a temporary file
+    EXPECT_EQ(sound_setup(), 0);                            // asked again, and now stored
+    EXPECT_EQ(plain_read("sound.cfg"), Bytes(1, 1));
+    sound_keys_hook = nullptr;
+    sound_install_hook = nullptr;
+}
+
+// `games` processes each finish `each` games at once, every result a different number of
+// items, all with places to earn: the table must end holding every one.
+void save_together(int games, int each)
+{
+    HallBitmaps bitmaps;
+    std::vector<pid_t> children;
+    fflush(nullptr);
+    for (int g = 0; g < games; g++) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int k = 0; k < each; k++)
+                save_result(1 + g + games * k, "P");
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t c : children) {
+        int status = 0;
+        waitpid(c, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Bytes hall = read_hall();
+    ASSERT_EQ(hall.size(), 4400u);
+    std::set<int> kept;
+    for (int r = 0; r < 100; r++)
+        if (items_at(hall, r) > 0)
+            kept.insert(items_at(hall, r));
+    EXPECT_EQ((int)kept.size(), games * each) << games << " games saving at once";
+    for (int r = 1; r < games * each; r++)
+        EXPECT_GT(items_at(hall, r - 1), items_at(hall, r)) << "rank " << r;
+}
+
+TEST_F(FaultTest, TwoAndFourGamesSavingAtOnceKeepEveryResult)
+{
+    save_together(2, 50);
+    unlink("hiscore.dat");
+    save_together(4, 25);
+}
+
+TEST_F(FaultTest, APlantedLinkIsLeftAloneAndALinkedTableIsWrittenThrough)
+{
+    HallBitmaps bitmaps;
+    Bytes secret = { 's', 'e', 'c', 'r', 'e', 't' };
+    plain_write("victim", secret);
+    // the old fixed temporary name and the lock's name, planted as links to another file
+    ASSERT_EQ(symlink("victim", "hiscore.dat.new"), 0);
+    ASSERT_EQ(symlink("victim", "hiscore.dat.lock"), 0);
+    for (int k = 1; k <= 5; k++)
+        save_result(k);
+    EXPECT_EQ(plain_read("victim"), secret);
+    EXPECT_EQ(items_at(read_hall(), 0), 5);
+    EXPECT_EQ(leftovers({ "gwk.dat", "hiscore.dat", "hiscore.dat.new", "hiscore.dat.lock", "victim" }),
+              std::vector<std::string>());
+
+    // hiscore.dat links to a table shared by a group: written through, link, mode and group kept
+    ASSERT_EQ(mkdir("shared", 0775), 0);
+    ASSERT_EQ(rename("hiscore.dat", "shared/table.dat"), 0);
+    ASSERT_EQ(symlink("shared/table.dat", "hiscore.dat"), 0);
+    gid_t group = getegid() == 0 ? 60 : getegid();        // "games" where we may give it away
+    if (chown("shared/table.dat", (uid_t)-1, group) != 0)
+        group = getegid();
+    ASSERT_EQ(chmod("shared/table.dat", 0664), 0);
+    save_result(50);
+    struct stat link, table;
+    ASSERT_EQ(lstat("hiscore.dat", &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced by a file";
+    ASSERT_EQ(stat("shared/table.dat", &table), 0);
+    EXPECT_EQ(table.st_mode & 07777, 0664u);
+    EXPECT_EQ(table.st_gid, group);
+    EXPECT_EQ(items_at(read_hall("shared/table.dat"), 0), 50);
+    EXPECT_EQ(access("shared/table.dat.lock", F_OK), 0) << "the lock lies beside the shared table";
+}
+
+TEST_F(FaultTest, AFifoInPlaceOfAFileNeverBlocks)
+{
+    HallBitmaps bitmaps;
+    // hiscore.dat: shown as the blank table; a save puts a table in its place
+    ASSERT_EQ(mkfifo("hiscore.dat", 0600), 0);
+    EXPECT_TRUE(ends_in_time(10, [] {
+        key[KEY_ESC] = -1;
+        hiscore(0);
+        save_result(3);
+        EXPECT_EQ(items_at(read_hall(), 0), 3);
+    })) << "hiscore.dat as a FIFO";
+
+    // sound.cfg: no stored choice, so the question is asked
+    ASSERT_EQ(mkfifo("sound.cfg", 0600), 0);
+    EXPECT_TRUE(ends_in_time(10, [] {
+        static int asked;
+        asked = 0;
+        sound_keys_hook = [](char *buf, int) { asked++; buf[0] = '1'; return 1; };
+        sound_install_hook = [](int) { return 0; };
+        EXPECT_EQ(sound_setup(), 0);
+        EXPECT_EQ(asked, 1);
+    })) << "sound.cfg as a FIFO";
+
+    // gwk.dat: refused as missing, with the message of its first object
+    ASSERT_EQ(mkfifo(DATAFILE_NAME, 0600), 0);
+    EXPECT_TRUE(ends_in_time(10, [] { EXPECT_EQ(load_resources_headless(), -1); })) << "gwk.dat as a FIFO";
+    EXPECT_FALSE(regular_file(DATAFILE_NAME));
+}
+
+// The saved bytes are exactly what the packfile layer itself writes for the table.
+TEST_F(FaultTest, TheSavedTableIsWhatThePackfileLayerWrites)
+{
+    HallBitmaps bitmaps;
+    save_result(7, "SAME");
+    Bytes table = read_hall();
+    ASSERT_EQ(table.size(), 4400u);
+    use_hiscore_password();
+    PACKFILE *p = pack_fopen("direct.dat", "wp");
+    ASSERT_NE(p, nullptr);
+    pack_fwrite(table.data(), 4400, p);
+    pack_fclose(p);
+    use_dat_password();
+    EXPECT_EQ(plain_read("hiscore.dat"), plain_read("direct.dat"));
+}
+
+} // namespace
