@@ -1,6 +1,8 @@
 // The block and sprite sheets as built into gwk.dat: layout, drawn tiles and frames, items, animation, palette.
 #include "headless.h"
 #include <algorithm>
+#include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -201,6 +203,55 @@ TEST(Sheets, ItemsFlashAndFillTheirCell)
                     }
             EXPECT_GE(x1 - x0, 5);
             EXPECT_GE(y1 - y0, 5);
+        }
+    }
+}
+
+// Relative luminance of a palette entry as the screen shows it (components 0..63).
+double luminance(const RGB &c)
+{
+    auto lin = [](int v) {
+        double s = v / 63.0;
+        return s <= 0.04045 ? s / 12.92 : pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// An item flashes a good part of itself, and a steady outline keeps its shape on black
+// whatever colour the flash shows: every drawn pixel beside a transparent one or the cell's
+// edge is not the flash colour and stands out from black.
+TEST(Sheets, ItemsFlashInsideASteadyOutline)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    const double OUTLINE_ON_BLACK = 3.0;
+    for (int v = 1; v <= 160; v++) {
+        if (!is_item(v))
+            continue;
+        for (int shade : { 0, 32 }) {
+            SCOPED_TRACE(testing::Message() << "item " << v << " shade " << shade);
+            TilePixels t = tile_of(v, shade);
+            int flashing = 64 - count_not(t, 15);
+            if (shade == 0)
+                printf("item %3d flashes %2d of 64 pixels\n", v, flashing);
+            EXPECT_GE(flashing, 16);
+            for (int y = 0; y < 8; y++)
+                for (int x = 0; x < 8; x++) {
+                    int p = t.px[y][x];
+                    if (p == 0)
+                        continue;
+                    bool edge = x == 0 || y == 0 || x == 7 || y == 7 || t.px[y][x - 1] == 0 || t.px[y][x + 1] == 0 ||
+                                t.px[y - 1][x] == 0 || t.px[y + 1][x] == 0;
+                    if (!edge)
+                        continue;
+                    EXPECT_NE(p, 15) << "pixel " << x << "," << y << " flashes on the outline";
+                    EXPECT_GE(contrast(luminance(sheets().blocks_pal[p]), 0.0), OUTLINE_ON_BLACK)
+                        << "pixel " << x << "," << y << " of the outline (entry " << p << ") is lost on black";
+                }
         }
     }
 }
