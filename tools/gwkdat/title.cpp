@@ -208,7 +208,7 @@ struct LogoColours {
     int first, last, highlight, shade, outline, shadow;
 };
 
-// The logo: a gradient fill lit from the top left, a one-pixel outline and a drop shadow.
+// The logo: a gradient fill with a bevel lit from the top left, a one-pixel outline and a drop shadow.
 static void logo(Image &img, const std::string &file, int x0, int y0, int cell, const LogoColours &c)
 {
     TextLines s = read_lines(file);
@@ -254,10 +254,15 @@ static void logo(Image &img, const std::string &file, int x0, int y0, int cell, 
                 continue;
             int k = base + (frac * 16 > BAYER[y & 3][x & 3] + 0.5 ? 1 : 0);
             int col = c.first + (k < n ? k : n - 1);
+            // a bevel two pixels deep: lit on the top and left, in shadow on the bottom and right
             if (!in(x, y - 1) || !in(x - 1, y))
                 col = c.highlight;
             else if (!in(x, y + 1) || !in(x + 1, y))
                 col = c.shade;
+            else if (!in(x, y - 2) || !in(x - 2, y))
+                col = c.first;
+            else if (!in(x, y + 2) || !in(x + 2, y))
+                col = c.last;
             plot(img, x0 + x, y0 + y, col);
         }
     }
