@@ -102,16 +102,17 @@ static void set_colour(Image &img, int index, int r, int g, int b)
     img.pal[index][2] = (uint8_t)b;
 }
 
-// build/font_preview.png: both strips and sample lines at 2x on black, mid grey and cream,
-// to judge the shapes and the shadow.
+// build/font_preview.png: both strips and sample lines at 3x on black, mid grey and cream,
+// to judge the shapes and the shadow, with the glyphs most easily taken for each other.
 static void write_preview(const std::string &out, const Image &sheet)
 {
     static const uint8_t BACKS[3][3] = { { 0, 0, 0 }, { 120, 110, 140 }, { 240, 230, 200 } };
     static const char *SAMPLES[] = {
         "The quick brown fox jumps over the lazy dog. 0123456789",
         "GROMMELWICK  Press SPACE To Start  (J)oystick Off  Game_Over",
+        "100% 7% M/W N/H 0/O 1/l/I 5/S 8/B 2/Z MINIMUM WHEN NOW",
     };
-    const int band = 16 + 10 * 2 + 4;
+    const int band = 16 + 10 * 3 + 4;
     Image p(256 + 8, 3 * band);
     memcpy(p.pal, sheet.pal, sizeof p.pal);
     auto glyph = [&](int code, int x, int y) {
@@ -134,11 +135,11 @@ static void write_preview(const std::string &out, const Image &sheet)
             glyph_origin(c, gx, gy);
             glyph(c, 4 + gx, b * band + 2 + gy - 128);
         }
-        for (int l = 0; l < 2; l++)
+        for (int l = 0; l < 3; l++)
             for (int i = 0; SAMPLES[l][i]; i++)
                 glyph((unsigned char)SAMPLES[l][i], 4 + 4 * i, b * band + 20 + 10 * l);
     }
-    png_write(out + "/font_preview.png", p, 2);
+    png_write(out + "/font_preview.png", p, 3);
 }
 
 Bytes build_font(const std::string &assets, const std::string &out)
