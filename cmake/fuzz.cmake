@@ -13,3 +13,5 @@ add_executable(fuzzseeds ${CMAKE_SOURCE_DIR}/tests/fuzz/seeds.cpp)
 target_link_libraries(fuzzseeds PRIVATE gwktools)
 target_compile_definitions(fuzzseeds PRIVATE BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(fuzzseeds datafile)
+# the blitter's pixel loops untraced (tests/fuzz/coverage_ignore.txt), still under the sanitizers
+target_compile_options(gwk PRIVATE -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/coverage_ignore.txt)

@@ -8,7 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // Bytes of a fuzz input taken from the front; zeros once it runs out.
 struct Input {
@@ -39,6 +41,38 @@ inline void write_plain(const char *path, const void *data, size_t size)
 
 inline void fuzz_tick(void) {}
 
+// The targets work in a scratch folder of their own, so the corpus folders and the file
+// paths libFuzzer is given are made absolute before it reads them: a corpus named
+// relative to where the target was started works from anywhere.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd))
+        return 0;
+    static std::vector<std::string> kept;
+    static std::vector<char *> args;
+    kept.reserve((size_t)*argc);
+    for (int i = 0; i < *argc; i++) {
+        std::string a = (*argv)[i];
+        static const char *const PATH_FLAGS[] = { "-artifact_prefix=", "-exact_artifact_path=", "-dict=" };
+        if (i > 0 && !a.empty() && a[0] != '-' && a[0] != '/') {
+            a = std::string(cwd) + "/" + a;
+        } else {
+            for (const char *flag : PATH_FLAGS) {
+                size_t n = strlen(flag);
+                if (a.compare(0, n, flag) == 0 && a.size() > n && a[n] != '/')
+                    a = a.substr(0, n) + cwd + "/" + a.substr(n);
+            }
+        }
+        kept.push_back(a);
+    }
+    for (std::string &a : kept)
+        args.push_back(&a[0]);
+    args.push_back(nullptr);
+    *argv = args.data();
+    return 0;
+}
+
 // Headless Allegro in a scratch folder; with `resources`, the real sheets, palette and
 // map of the built gwk.dat are loaded as the program loads them.
 inline void fuzz_setup(bool resources)
@@ -47,8 +81,14 @@ inline void fuzz_setup(bool resources)
     if (done)
         return;
     done = true;
-    static char tmpl[] = "/tmp/gwk_fuzz_XXXXXX";
-    if (!mkdtemp(tmpl) || chdir(tmpl) != 0)
+    // in memory where there is such a folder: the saves' fsync then costs nothing
+    static char tmpl[] = "/dev/shm/gwk_fuzz_XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        memcpy(tmpl, "/tmp/gwk_fuzz_XXXXXX", sizeof "/tmp/gwk_fuzz_XXXXXX");
+        if (!mkdtemp(tmpl))
+            abort();
+    }
+    if (chdir(tmpl) != 0)
         abort();
     // the folder goes again when the run ends (libFuzzer ends a timed run with exit)
     atexit([] {

@@ -2,22 +2,30 @@
 #include "fuzz.h"
 
 static Input *keys;
-static int frames;
+static int frames, shown;
 
-// Name entry presses and held scroll keys come from the input; when it runs out, Enter, then ESC.
+#define NAME_KEYS   40      // presses of the name entry at most, then Enter
+#define SHOWN_TICKS 1       // frames of the table after the first (one scroll step), then ESC
+
+// Name entry presses and held scroll keys come from the input; when it runs out, Enter. The
+// table is drawn for a few frames only: the loader and the ranking are what is fuzzed here.
+// A press still waiting at a tick means the table is up (the entry reads each one at once).
 static void hall_tick(void)
 {
     frames++;
-    if (!keypressed()) {
-        int sc = keys->left() ? keys->byte() % KEY_MAX : KEY_ENTER;
+    if (keypressed()) {
+        shown++;
+    } else {
+        int sc = keys->left() && frames <= NAME_KEYS ? keys->byte() % KEY_MAX : KEY_ENTER;
         int ch = keys->byte();
         simulate_keypress(sc << 8 | ch);
     }
     int held = keys->byte();
     key[KEY_UP] = held & 1 ? -1 : 0;
     key[KEY_DOWN] = held & 2 ? -1 : 0;
-    key[KEY_ESC] = (held & 4) || keys->left() == 0 || frames > 400 ? -1 : 0;
+    key[KEY_ESC] = shown >= SHOWN_TICKS ? -1 : 0;
 }
+
 
 // input: flags, items, rooms, time (4 bytes each), the file's length (2), the file's
 // bytes, then keys. Flag 1: the bytes are the file itself, else the table packed under
@@ -25,6 +33,16 @@ static void hall_tick(void)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz_setup(true);
+    static bool probed = false;
+    if (!probed) {
+        use_dat_password();
+        PACKFILE *p = pack_fopen("probe.pak", "wp");
+        if (!p)
+            abort();
+        pack_fwrite("GWKPROBE", 8, p);
+        pack_fclose(p);
+        probed = true;
+    }
     Input in(data, size);
     int flags = in.byte();
     int32_t numbers[3];
@@ -48,17 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     zarno.rooms = numbers[1];
     zarno.time = numbers[2];
     keys = &in;
-    frames = 0;
+    frames = shown = 0;
     for (int i = 0; i < KEY_MAX; i++)
         key[i] = 0;
     clear_keybuf();
     tick_hook = hall_tick;
     hiscore(flags & 2 ? 1 : 0);
     tick_hook = fuzz_tick;
-    // the password of the datafile is current again, whatever the file held
-    PACKFILE *dat = pack_fopen(DATAFILE_NAME "#readme", "r");
-    if (!dat)
+    // the password of the datafile is current again, whatever the file held: a small file
+    // packed under it at the start reads back (the datafile itself would unpack 400 KB)
+    char probe[8] = {};
+    PACKFILE *p = pack_fopen("probe.pak", "rp");
+    if (!p || pack_fread(probe, 8, p) != 8 || memcmp(probe, "GWKPROBE", 8) != 0)
         abort();
-    pack_fclose(dat);
+    pack_fclose(p);
     return 0;
 }

@@ -23,6 +23,8 @@ static void map_tick(void)
 // whose last rows the nasties falling in from above read.
 static const int ROOMS[] = { 51, 41, 50, 52, 61 };
 
+#define MAX_FRAMES 4    // frames of play: the rooms' set-up and the first moves, not a long game
+
 // input: a frame count byte, then up to five room records (1200 bytes each, in the order
 // of ROOMS) laid over the real map, the rest held keys, one byte a frame
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -34,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         saved = true;
     }
     Input in(data, size);
-    limit = 1 + in.byte();
+    limit = 1 + in.byte() % MAX_FRAMES;
     memcpy(maptmp, real_map, MAP_SIZE);
     int records = in.byte() % 6;
     for (int r = 0; r < records; r++) {

@@ -4,11 +4,12 @@
 
 static int frames, pattern;
 
-// A few frames each of Page Down, Down, Up and Page Up as the pattern byte allows, then ESC.
+// A frame each of Page Down, Down, Up and Page Up as the pattern byte allows, then ESC: the
+// layout of the text and the scrolling's limits are what is fuzzed, not the drawing of frames.
 static void readme_tick(void)
 {
     frames++;
-    int phase = frames / 8;
+    int phase = frames;
     key[KEY_PGDN] = phase == 0 && (pattern & 1) ? -1 : 0;
     key[KEY_DOWN] = phase == 1 && (pattern & 2) ? -1 : 0;
     key[KEY_SPACE] = phase == 1 && (pattern & 4) ? -1 : 0;

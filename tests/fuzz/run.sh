@@ -8,18 +8,18 @@ set -uo pipefail
 DIR=$(cd "$1" && pwd) SECONDS_EACH=$2
 shift 2
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_text fuzz_hall fuzz_readme fuzz_sheet fuzz_map fuzz_sound)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_text fuzz_hall fuzz_readme fuzz_sheet fuzz_map fuzz_sound fuzz_datafile)
 
 # the largest input each target takes: a sheet object, a table and keys, five rooms and keys...
 declare -A MAX_LEN=(
     [fuzz_text]=400 [fuzz_hall]=6000 [fuzz_readme]=21000
-    [fuzz_sheet]=140000 [fuzz_map]=7000 [fuzz_sound]=40000
+    [fuzz_sheet]=140000 [fuzz_map]=7000 [fuzz_sound]=40000 [fuzz_datafile]=4096
 )
 
 "$DIR/fuzzseeds" "$DIR/corpus" || exit 1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
 found=0
-printf '%-12s %12s %8s %8s %9s\n' target executions seconds corpus findings
+printf '%-13s %12s %8s %10s %8s %9s\n' target executions seconds "execs/s" corpus findings
 for t in "${TARGETS[@]}"; do
     mkdir -p "$DIR/findings/$t" "$DIR/corpus/$t"
     log="$DIR/findings/$t.log"
@@ -30,7 +30,8 @@ for t in "${TARGETS[@]}"; do
     secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
     units=$(find "$DIR/corpus/$t" -type f | wc -l)
     n=$(find "$DIR/findings/$t" -type f | wc -l)
-    printf '%-12s %12s %8s %8s %9s\n' "$t" "${runs:-?}" "${secs:-?}" "$units" "$n"
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+    printf '%-13s %12s %8s %10s %8s %9s\n' "$t" "${runs:-?}" "${secs:-?}" "${rate:-?}" "$units" "$n"
     if [ "$status" != 0 ] || [ "$n" != 0 ]; then
         found=1
         echo "--- $t (status $status), from $log:"

@@ -94,6 +94,39 @@ int main(int argc, char **argv)
         rooms.push_back((uint8_t)(i < 60 ? 2 : i < 90 ? 6 : i < 150 ? 1 : 5));
     seed(corpus, "fuzz_map", "start", rooms);
 
+    // a small datafile of every object's name, each with the first bytes of the real one:
+    // as it unpacks (flag 1) and as the file holds it (flag 0)
+    std::vector<DatObject> small;
+    for (const char *name : { "map", "blocks", "bobs", "font", "title", "readme", "die", "collect", "module" }) {
+        Bytes b = object(name);
+        b.resize(b.size() < 48 ? b.size() : 48);
+        small.push_back({ name, b });
+    }
+    Bytes stream = { 1 };
+    auto m32 = [&](uint32_t v) {
+        for (int k = 3; k >= 0; k--)
+            stream.push_back((uint8_t)(v >> (8 * k)));
+    };
+    m32(DAT_MAGIC);
+    m32((uint32_t)small.size());
+    for (const DatObject &o : small) {
+        m32(DAT_PROPERTY);
+        m32(DAT_NAME);
+        m32((uint32_t)o.name.size());
+        stream.insert(stream.end(), o.name.begin(), o.name.end());
+        m32(DAT_DATA);
+        m32((uint32_t)o.data.size());
+        m32((uint32_t)o.data.size());
+        stream.insert(stream.end(), o.data.begin(), o.data.end());
+    }
+    seed(corpus, "fuzz_datafile", "directory", stream);
+    std::string packed = corpus + "/small.dat";
+    if (!write_datafile(packed, small, DAT_PASSWORD))
+        return 1;
+    seed(corpus, "fuzz_datafile", "file", with_prefix({ 0 }, read_file(packed)));
+    remove(packed.c_str());
+    use_dat_password();
+
     seed(corpus, "fuzz_sound", "die", with_prefix({ 0 }, object("die")));
     seed(corpus, "fuzz_sound", "collect", with_prefix({ 0 }, object("collect")));
     seed(corpus, "fuzz_sound", "module", with_prefix({ 1 }, object("module")));

@@ -150,7 +150,7 @@ static bool enter_dir(const std::string &dat, std::string &dir, bool &temporary)
 
 static void remove_dir(const std::string &dir)
 {
-    for (const char *name : { DATAFILE_NAME, "hiscore.dat", "hiscore.dat.new", "snapshot.bmp", "sound.cfg" })
+    for (const char *name : { DATAFILE_NAME, "hiscore.dat", "hiscore.dat.lock", "snapshot.bmp", "sound.cfg" })
         unlink((dir + "/" + name).c_str());
     rmdir(dir.c_str());
 }
