@@ -60,9 +60,12 @@ set_tests_properties(replay_reach PROPERTIES LABELS replay TIMEOUT 300)
 
 # The soak (label "soak"): random input on the real world, 1,000,000 frames in four runs
 # that may go side by side; meant for the sanitizer build. `make soak` runs a longer one.
+# Each run starts its games all over the world and must have played in every room.
 set(GWK_SOAK_FRAMES 250000 CACHE STRING "frames of each of the four soak runs")
 foreach(seed 1 2 3 4)
   add_test(NAME soak_${seed}
     COMMAND gwkreplay --dat ${CMAKE_BINARY_DIR}/gwk.dat --random ${seed} --length ${GWK_SOAK_FRAMES})
-  set_tests_properties(soak_${seed} PROPERTIES LABELS soak TIMEOUT 1800)
+  set_tests_properties(soak_${seed} PROPERTIES LABELS soak TIMEOUT 1800
+    PASS_REGULAR_EXPRESSION "rooms reached: 100 of 100"
+    FAIL_REGULAR_EXPRESSION "ERROR|runtime error")
 endforeach()

@@ -212,7 +212,7 @@ int main(int argc, char **argv)
     ticks_waited = 0;
     input_end = random_mode ? random_length : script.last_frame;
     if (random_mode)
-        random_input_start(seed);
+        random_input_start(seed, random_length);
     else
         script_step(0);
     clock_t started = clock();
@@ -223,7 +223,9 @@ int main(int argc, char **argv)
                (unsigned long long)seed, ticks_waited, cpu, cpu > 0 ? ticks_waited / cpu : 0.0, event_deaths, event_pickups,
                rooms_seen(),
                state_summary(ticks_waited).c_str());
-    else
+    if (random_mode)
+        random_input_report(stdout);
+    if (!random_mode)
         printf("exit frame %ld\n", ticks_waited);
     if (die)
         destroy_sample(die);

@@ -3,6 +3,7 @@
 #include "gwk.h"
 #include "platform/seams.h"
 #include <stdint.h>
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -60,5 +61,9 @@ void events_tick(long frame);                   // at every retrace
 void events_effect(SAMPLE *s, long frame);      // the sound hook; frame: the frame under way
 
 // Random held keys and presses for the soak, from a generator of its own (never the game's).
-void random_input_start(uint64_t seed);
+// Each game is moved at its first frame to a legal spot (found from the map at the start) of
+// the next room of a shuffled round of all rooms, its lives topped up, and ended with ESC after
+// its share of `length`, so a run plays in every room.
+void random_input_start(uint64_t seed, long length);
 void random_input_step(long frame);
+void random_input_report(FILE *out);            // rooms reached and frames played in each
