@@ -4,7 +4,7 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-set(GWK_PLATFORM_TEST_AREAS display desktop)
+set(GWK_PLATFORM_TEST_AREAS display desktop pad)
 file(GLOB GWK_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir ${GWK_TEST_DIRS})
   get_filename_component(area ${dir} NAME)
@@ -29,6 +29,10 @@ foreach(dir ${GWK_TEST_DIRS})
     endif()
   endif()
 endforeach()
+
+# What a window manager does, for the scripts that look at the window's class and close button.
+add_executable(e2e_wm ${CMAKE_SOURCE_DIR}/tests/e2e/wm.cpp)
+target_link_libraries(e2e_wm PRIVATE X11::X11)
 
 file(GLOB GWK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.sh)
 list(FILTER GWK_E2E_TESTS EXCLUDE REGEX "/lib\\.sh$")   # the scripts' shared helper, not a test

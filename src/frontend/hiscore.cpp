@@ -226,13 +226,11 @@ static void show(int top)
             acted = true;
         }
         if (!acted && joystik == 1) {
-            poll_joystick();
-            if (num_joysticks > 0) {
-                if (joy[0].stick[0].axis[1].d1)
-                    off -= 2;
-                if (joy[0].stick[0].axis[1].d2 && top <= LAST_TOP - 1)
-                    off += 2;
-            }
+            poll_pad();
+            if (pad_up())
+                off -= 2;
+            if (pad_down() && top <= LAST_TOP - 1)
+                off += 2;
         }
     }
 }

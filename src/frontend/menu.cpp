@@ -5,10 +5,10 @@ void toggle_joystick(void)
 {
     if (joystik == 0) {
         joystik = 1;
-        install_joystick(JOY_TYPE_STANDARD);
+        install_pad(JOY_TYPE_STANDARD);
     } else {
         joystik = 0;
-        remove_joystick();
+        remove_pad();
     }
     clear_keybuf();
 }
@@ -17,8 +17,8 @@ static bool start_requested(void)
 {
     bool stick = false;
     if (joystik != 0) {
-        poll_joystick();
-        stick = num_joysticks > 0 && (joy[0].button[0].b || joy[0].button[1].b);
+        poll_pad();
+        stick = pad_button(0) || pad_button(1);
     }
     return key[KEY_SPACE] != 0 || stick;
 }

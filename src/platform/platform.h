@@ -14,15 +14,29 @@
 // The music kit's module handle (src/platform/music.cpp).
 struct MODFILE;
 
-// The window and the 70 Hz tick (src/platform/display.cpp, pacing.cpp). Alt+Enter switches to
-// full screen and back, handled within the tick wait like the hold for the focus.
+// The window and the 70 Hz tick (src/platform/display.cpp, desktop.cpp, pacing.cpp). Alt+Enter
+// switches to full screen and back, handled within the tick wait like the hold for the focus;
+// the window manager's close button ends the program at the next tick (exit status 0).
+void desktop_prepare(void);               // before allegro_init: the window's class, no library icon
 int  display_open(void);                  // open the window; 0 or -1 with allegro_error set
+void set_window_icon(BITMAP *picture, int scale, const RGB *p);   // 8 bits, colour 0 transparent
 void display_close(void);
 void present(BITMAP *frame);              // show the 320x200 frame on the screen
 void wait_tick(void);                     // block until the next 70 Hz tick, never busy-waiting
 void set_pal(const RGB *p);               // all 256 entries, shown at once (no retrace wait)
 void set_pal_color(int index, const RGB *c);
 extern int pause_when_unfocused;          // set while a game runs: without the focus, the tick wait holds
+
+// The gamepad (src/platform/pad.cpp): the first joystick, its d-pad (the hat axes) steering as
+// stick 0 does. Each reads the state of the last poll_pad; all 0 without a joystick.
+int  install_pad(int type);               // install_joystick(type); 0, or the library's error
+void remove_pad(void);
+void poll_pad(void);
+int  pad_left(void);
+int  pad_right(void);
+int  pad_up(void);
+int  pad_down(void);
+int  pad_button(int b);                   // 1 while button b (0 the first) is down
 
 // Calendar clock in whole seconds (src/platform/clock.cpp).
 long clock_seconds(void);

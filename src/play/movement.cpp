@@ -60,15 +60,13 @@ static void read_controls(void)
     zarno.jump = key[KEY_UP] != 0 || key[KEY_LCONTROL] != 0 || key[KEY_RCONTROL] != 0
                  || key[KEY_LSHIFT] != 0 || key[KEY_RSHIFT] != 0;
     if (joystik == 1) {
-        poll_joystick();
-        if (num_joysticks > 0) {
-            if (joy[0].button[0].b || joy[0].button[1].b)
-                zarno.jump = 1;
-            if (joy[0].stick[0].axis[0].d1)
-                zarno.left = 1;
-            if (joy[0].stick[0].axis[0].d2)
-                zarno.right = 1;
-        }
+        poll_pad();
+        if (pad_button(0) || pad_button(1))
+            zarno.jump = 1;
+        if (pad_left())
+            zarno.left = 1;
+        if (pad_right())
+            zarno.right = 1;
     }
 }
 
