@@ -291,7 +291,14 @@ int load_resources(void)
         printf("%s", allegro_error);
         return -1;
     }
-    return load_the_rest();
+    if (load_the_rest() != 0)
+        return -1;
+    // the window's icon: Zarno facing right, his first walking frame, at three times the size
+    BITMAP *zarno_frame = create_sub_bitmap(sprites, 0, 32, 16, 16);
+    set_window_icon(zarno_frame, 3, pal);
+    if (zarno_frame)
+        destroy_bitmap(zarno_frame);
+    return 0;
 }
 
 // The same loading with no window, for the replay runner and the tests.

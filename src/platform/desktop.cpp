@@ -3,12 +3,23 @@
 #include "platform/internal.h"
 #include <xalleg.h>
 #include <X11/Xatom.h>
+#include <stdio.h>
 #include <atomic>
+#include <string>
 #include <time.h>
+#include <vector>
+
+// The library's icon for the windows it creates (XPM data; its own unless set), and what
+// writes the icon, the class and the title onto the window.
+extern "C" {
+extern void *allegro_icon;
+extern void (*_xwin_window_defaultor)(void);
+}
 
 // Both are set from Allegro's input thread and read by the game's thread.
 static std::atomic<int> fullscreen_wanted(0);
 static std::atomic<int> focus_lost(0);
+static std::atomic<int> close_wanted(0);
 
 static int (*chained_keyboard_callback)(int) = nullptr;
 
@@ -43,6 +54,84 @@ static void switched_out(void)
     focus_changed(0);
 }
 
+// The window manager's close button: the program ends at the next tick.
+static void close_button(void)
+{
+    close_wanted = 1;
+}
+
+int window_closed(void)
+{
+    return close_wanted;
+}
+
+// Before the library starts, as it creates its window then: docks and task bars match the
+// window to the desktop entry by its class, recorded as the window maps. The library's own
+// icon never shows; set_window_icon gives the game's.
+void desktop_prepare(void)
+{
+    allegro_icon = nullptr;
+    xwin_set_window_name("grommelwick", "Grommelwick");
+}
+
+// The icon as XPM lines: two characters a colour, colour 0 transparent.
+static std::vector<std::string> icon_lines;
+static std::vector<char *> icon_data;
+
+static std::string colour_key(int i)
+{
+    static const char DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ+#";
+    return std::string(1, DIGITS[i / 64]) + DIGITS[i % 64];
+}
+
+// 0..63 over 0..255, as the window shows the palette
+static int spread(int c)
+{
+    c &= 63;
+    return (c << 2) | (c >> 4);
+}
+
+void set_window_icon(BITMAP *picture, int scale, const RGB *p)
+{
+    if (!picture || bitmap_color_depth(picture) != 8 || scale < 1)
+        return;
+    int w = picture->w * scale, h = picture->h * scale;
+    bool used[PAL_SIZE] = {};
+    int colours = 0;
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++) {
+            int c = getpixel(picture, x, y);
+            colours += !used[c];
+            used[c] = true;
+        }
+    icon_lines.clear();
+    icon_lines.push_back(std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(colours) + " 2");
+    for (int i = 0; i < PAL_SIZE; i++) {
+        if (!used[i])
+            continue;
+        char rgb[16];
+        snprintf(rgb, sizeof rgb, "#%02x%02x%02x", spread(p[i].r), spread(p[i].g),
+                 spread(p[i].b));
+        icon_lines.push_back(colour_key(i) + " c " + (i == 0 ? "None" : rgb));
+    }
+    for (int y = 0; y < h; y++) {
+        std::string row;
+        for (int x = 0; x < w; x++)
+            row += colour_key(getpixel(picture, x / scale, y / scale));
+        icon_lines.push_back(row);
+    }
+    icon_data.clear();
+    for (std::string &l : icon_lines)
+        icon_data.push_back(&l[0]);
+    allegro_icon = icon_data.data();
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    XLOCK();
+    (*_xwin_window_defaultor)();
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
 // X11 reports every focus change of the window as a display switch; the program keeps running
 // in the background and decides itself what stops.
 void desktop_attach(void)
@@ -56,13 +145,7 @@ void desktop_attach(void)
     remove_display_switch_callback(switched_out);
     set_display_switch_callback(SWITCH_IN, switched_in);
     set_display_switch_callback(SWITCH_OUT, switched_out);
-    if (!_xwin.display || !_xwin.wm_window)
-        return;
-    // docks and task bars match the window to the desktop entry by its class
-    XLOCK();
-    XClassHint hint = { (char *)"grommelwick", (char *)"Grommelwick" };
-    XSetClassHint(_xwin.display, _xwin.wm_window, &hint);
-    XUNLOCK();
+    set_close_button_callback(close_button);
 }
 
 // The window manager's full-screen state (no window manager: the window of the desktop's size

@@ -23,6 +23,7 @@ void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in 
 void desktop_attach(void);                // after each mode set: key filter, focus callbacks, class
 int  fullscreen_requested(void);          // 1 once after each Alt+Enter (kept out of the key buffer)
 void focus_changed(int in);               // the window got (1) or lost (0) the focus
+int  window_closed(void);                 // 1 once the window manager's close button was pressed
 int  window_away(void);                   // 1 while the window has lost the focus and the server agrees
 void set_wm_fullscreen(int on);           // the window manager's full-screen state
 int  window_has_focus(void);              // 1 while the window has the keyboard

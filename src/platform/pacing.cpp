@@ -1,5 +1,6 @@
 // The 70 Hz pacing of every loop: absolute deadlines on the monotonic clock, no busy wait.
 #include "platform/internal.h"
+#include <stdlib.h>
 #include <time.h>
 
 // Everything done once a tick is done here, so the calls run one way: the tick wait asks the
@@ -28,9 +29,13 @@ static void advance(timespec &t)
     }
 }
 
-// Until the next tick, or the test's own step instead.
+// Until the next tick, or the test's own step instead. A closed window ends the program here,
+// between two frames, where nothing is half written: the hall of fame is only ever replaced
+// whole, and the library is shut down as at the menu's X.
 static void sleep_tick(void)
 {
+    if (window_closed())
+        exit(0);
     if (tick_hook) {
         tick_hook();
         return;

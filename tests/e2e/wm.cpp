@@ -1,0 +1,87 @@
+// e2e_wm: the little a window manager does that the end-to-end tests look at.
+// SPDX-License-Identifier: MIT
+//
+// Usage: e2e_wm watch          redirects the root window's children: each window that asks to be
+//                              mapped is printed as "map ID NAME CLASS", with the class it has at
+//                              that moment, then mapped; sizes and places are granted as asked.
+//                              Runs until it is killed.
+//        e2e_wm close ID       sends ID the close button's WM_DELETE_WINDOW.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int refused(Display *, XErrorEvent *e)
+{
+    if (e->error_code == BadAccess) {
+        fprintf(stderr, "e2e_wm: another window manager runs\n");
+        exit(1);
+    }
+    return 0;   // a window gone meanwhile
+}
+
+static int watch(Display *d)
+{
+    XSetErrorHandler(refused);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(d, False);
+    printf("ready\n");
+    fflush(stdout);
+    for (;;) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MapRequest) {
+            XClassHint hint = { nullptr, nullptr };
+            XGetClassHint(d, e.xmaprequest.window, &hint);
+            printf("map %lu %s %s\n", (unsigned long)e.xmaprequest.window, hint.res_name ? hint.res_name : "-",
+                   hint.res_class ? hint.res_class : "-");
+            fflush(stdout);
+            if (hint.res_name)
+                XFree(hint.res_name);
+            if (hint.res_class)
+                XFree(hint.res_class);
+            XMapWindow(d, e.xmaprequest.window);
+        } else if (e.type == ConfigureRequest) {
+            XConfigureRequestEvent &r = e.xconfigurerequest;
+            XWindowChanges c = {};
+            c.x = r.x;
+            c.y = r.y;
+            c.width = r.width;
+            c.height = r.height;
+            c.border_width = r.border_width;
+            c.sibling = r.above;
+            c.stack_mode = r.detail;
+            XConfigureWindow(d, r.window, (unsigned)r.value_mask, &c);
+        }
+    }
+}
+
+static int close_window(Display *d, Window w)
+{
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) {
+        fprintf(stderr, "e2e_wm: no display\n");
+        return 1;
+    }
+    if (argc == 2 && strcmp(argv[1], "watch") == 0)
+        return watch(d);
+    if (argc == 3 && strcmp(argv[1], "close") == 0)
+        return close_window(d, (Window)strtoul(argv[2], nullptr, 0));
+    fprintf(stderr, "usage: e2e_wm watch | e2e_wm close WINDOW\n");
+    return 2;
+}
