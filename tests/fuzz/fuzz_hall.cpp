@@ -1,31 +1,33 @@
-// Fuzz target: the hall of fame from arbitrary hiscore.dat bytes, with a result, a typed name and scrolling.
+// Fuzz target: the hall of fame from arbitrary hiscore.dat bytes, with a result, a typed name and one frame of the table.
 #include "fuzz.h"
 
 static Input *keys;
 static int frames, shown;
+static bool entered;        // Enter was pressed: the name entry is over
 
-#define NAME_KEYS   40      // presses of the name entry at most, then Enter
-#define SHOWN_TICKS 1       // frames of the table after the first (one scroll step), then ESC
+#define NAME_KEYS 34        // presses of the name entry at most (31 fit, a few past), then Enter
 
 // Name entry presses and held scroll keys come from the input; when it runs out, Enter. The
-// table is drawn for a few frames only: the loader and the ranking are what is fuzzed here.
-// A press still waiting at a tick means the table is up (the entry reads each one at once).
+// table is drawn once, then ESC: the loader, the ranking and the save are what is fuzzed
+// here, not hundreds of frames of drawing. A press still waiting at a tick means the table
+// is up with no entry before it (the entry reads each press at once).
 static void hall_tick(void)
 {
     frames++;
+    bool table_drawn = entered;
     if (keypressed()) {
         shown++;
     } else {
         int sc = keys->left() && frames <= NAME_KEYS ? keys->byte() % KEY_MAX : KEY_ENTER;
         int ch = keys->byte();
         simulate_keypress(sc << 8 | ch);
+        entered = entered || sc == KEY_ENTER;
     }
     int held = keys->byte();
     key[KEY_UP] = held & 1 ? -1 : 0;
     key[KEY_DOWN] = held & 2 ? -1 : 0;
-    key[KEY_ESC] = shown >= SHOWN_TICKS ? -1 : 0;
+    key[KEY_ESC] = table_drawn || shown > 0 ? -1 : 0;
 }
-
 
 // input: flags, items, rooms, time (4 bytes each), the file's length (2), the file's
 // bytes, then keys. Flag 1: the bytes are the file itself, else the table packed under
@@ -67,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     zarno.time = numbers[2];
     keys = &in;
     frames = shown = 0;
+    entered = !(flags & 2);
     for (int i = 0; i < KEY_MAX; i++)
         key[i] = 0;
     clear_keybuf();
