@@ -152,6 +152,7 @@ TEST(Checker, AnEntryOverCertainDeathIsADeathLoop)
             put(61, 39, r, WALL);
         }
         WorldReport rep = check_world(world);
+        print_report(rep, stdout);
         EXPECT_TRUE(rep.reached[61]);
         EXPECT_GT(rep.entries[61], 0);
         EXPECT_EQ(has_spot(rep.death_loops, 61), lava);
@@ -238,5 +239,89 @@ TEST(Checker, AStartWithoutAFloorUnderItIsAFault)
         WorldReport rep = check_world(world);
         EXPECT_FALSE(rep.start_on_floor);
         EXPECT_FALSE(rep.clear());
+    }
+}
+
+// Room 51 with a way out east into room 52, whose floor and walls hold him: every state there
+// can leave its room, so only what a test adds is a soft-lock, a trap or a one-way region.
+static void two_rooms(void)
+{
+    start_room();
+    for (int r = 11; r < 15; r++)
+        put(51, 39, r, EMPTY);
+    for (int c = 0; c < ROOM_COLS; c++) {
+        put(52, c, 0, WALL);
+        put(52, c, 15, WALL);
+    }
+    for (int r = 0; r < 11; r++)
+        put(52, 0, r, WALL);
+    for (int r = 0; r < 15; r++)
+        put(52, 39, r, WALL);
+}
+
+// A pit in the floor of room 51, five cells deep under the floor's overhang: the drop in is
+// safe, no jump comes out again and nothing in it kills.
+TEST(Checker, APocketHeCanNeitherLeaveNorDieInIsASoftLock)
+{
+    for (bool pocket : { true, false }) {
+        SCOPED_TRACE(pocket ? "pocket" : "no pocket");
+        solid_sheets();
+        two_rooms();
+        if (pocket) {
+            for (int c = 10; c < 14; c++) {
+                put(51, c, 15, EMPTY);
+                put(51, c, 20, WALL);
+            }
+            for (int r = 15; r <= 20; r++) {
+                put(51, 9, r, WALL);
+                put(51, 14, r, WALL);
+            }
+        }
+        WorldReport rep = check_world(world);
+        EXPECT_TRUE(rep.reached[52]);
+        EXPECT_EQ(rep.softlock_rooms, pocket ? std::vector<int>{ 51 } : std::vector<int>{});
+        EXPECT_TRUE(rep.trap_rooms.empty());
+        if (pocket) {
+            for (int c = 10; c < 14; c++)
+                EXPECT_TRUE(rep.softlock_cells[51 * ROOM_CELLS + 20 * ROOM_COLS + c]) << c;
+            EXPECT_FALSE(rep.softlock_cells[51 * ROOM_CELLS + 15 * ROOM_COLS + 20]);
+        }
+    }
+}
+
+// A hole in the floor of room 51 drops him onto a soft ledge in room 61 (too low for a jump back
+// up through the hole), walled in: he lives, and
+// the only way off the ledge is the fall to the floor far below (a trap). With the ledge going on
+// east into room 62 he can still walk about, but never climb back to room 51 (one-way).
+TEST(Checker, ALedgeLeftOnlyByAFatalDropIsATrapAndAShaftWithNoWayBackIsOneWay)
+{
+    for (bool way_east : { false, true }) {
+        SCOPED_TRACE(way_east ? "ledge goes on into room 62" : "ledge walled in");
+        solid_sheets();
+        two_rooms();
+        for (int c = 20; c < 23; c++)
+            put(51, c, 15, EMPTY);
+        for (int r = 0; r < ROOM_ROWS; r++) {
+            put(61, 0, r, WALL);
+            put(61, 39, r, r > 5 || !way_east ? WALL : EMPTY);
+            put(62, 39, r, WALL);
+        }
+        for (int c = 0; c < ROOM_COLS; c++) {
+            put(61, c, 24, WALL);
+            put(62, c, 6, CUSHION);
+        }
+        for (int c = 16; c < (way_east ? ROOM_COLS - 1 : 27); c++)
+            put(61, c, 6, CUSHION);
+        WorldReport rep = check_world(world);
+        EXPECT_TRUE(rep.reached[61]);
+        EXPECT_EQ(rep.reached[62], way_east);
+        EXPECT_TRUE(rep.softlock_rooms.empty());
+        EXPECT_TRUE(rep.death_loops.empty());
+        EXPECT_EQ(rep.trap_rooms, way_east ? std::vector<int>{} : std::vector<int>{ 61 });
+        EXPECT_EQ(rep.oneway_rooms, way_east ? (std::vector<int>{ 61, 62 }) : std::vector<int>{});
+        const std::vector<char> &cells = way_east ? rep.oneway_cells : rep.trap_cells;
+        EXPECT_TRUE(cells[61 * ROOM_CELLS + 6 * ROOM_COLS + 20]);
+        EXPECT_FALSE(rep.standing[61 * ROOM_CELLS + 23 * ROOM_COLS + 20]);  // the fall to the floor kills
+        EXPECT_FALSE(rep.oneway_cells[51 * ROOM_CELLS + 15 * ROOM_COLS + 30]);
     }
 }

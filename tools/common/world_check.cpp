@@ -96,7 +96,7 @@ static bool is_start_cell(int v)
 bool WorldReport::clear(void) const
 {
     if (item_total != ITEM_TOTAL || !lost_items.empty() || !death_loops.empty() || !clamps.empty()
-        || !nasty_faults.empty() || !start_on_floor)
+        || !nasty_faults.empty() || !start_on_floor || !softlock_rooms.empty())
         return false;
     for (bool r : reached)
         if (!r)
@@ -112,10 +112,12 @@ struct Step {
     bool wrapped;       // ...east or west into the next grid row
 };
 
-// The set of states seen: open addressing over a table of packed states that doubles at half
-// full. Packed states never have all bits set, so that value marks a free slot.
+// The set of states seen, each with the number it was added under: open addressing over a
+// table of packed states that doubles at half full. Packed states never have all bits set, so
+// that value marks a free slot.
 struct StateSet {
     std::vector<uint64_t> slots = std::vector<uint64_t>(1 << 16, FREE);
+    std::vector<uint32_t> numbers = std::vector<uint32_t>(1 << 16, 0);
     size_t used = 0;
     static constexpr uint64_t FREE = ~0ull;     // inline, so the Debug build links it too
 
@@ -125,30 +127,49 @@ struct StateSet {
         k *= 0x9e3779b97f4a7c15ull;
         return (size_t)(k ^ (k >> 29));
     }
-    // true when k is new
-    bool insert(uint64_t k)
+    // The number of k, which gets the next number (the count so far) when it is new.
+    uint32_t add(uint64_t k, bool *added = nullptr)
     {
         if (2 * (used + 1) > slots.size())
             grow();
         size_t mask = slots.size() - 1;
         for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
-            if (slots[i] == k)
-                return false;
+            if (slots[i] == k) {
+                if (added)
+                    *added = false;
+                return numbers[i];
+            }
             if (slots[i] == FREE) {
                 slots[i] = k;
-                used++;
-                return true;
+                numbers[i] = (uint32_t)used++;
+                if (added)
+                    *added = true;
+                return numbers[i];
             }
         }
+    }
+    // true when k is new
+    bool insert(uint64_t k)
+    {
+        bool added;
+        add(k, &added);
+        return added;
     }
     void grow(void)
     {
         std::vector<uint64_t> old(2 * slots.size(), FREE);
+        std::vector<uint32_t> old_numbers(2 * slots.size(), 0);
         old.swap(slots);
-        used = 0;
-        for (uint64_t k : old)
-            if (k != FREE)
-                insert(k);
+        old_numbers.swap(numbers);
+        size_t mask = slots.size() - 1;
+        for (size_t j = 0; j < old.size(); j++)
+            if (old[j] != FREE)
+                for (size_t i = hash(old[j]) & mask;; i = (i + 1) & mask)
+                    if (slots[i] == FREE) {
+                        slots[i] = old[j];
+                        numbers[i] = old_numbers[j];
+                        break;
+                    }
     }
 };
 
@@ -182,9 +203,12 @@ static bool scan_here(std::vector<int> *touched)
 
 // The states one frame on from the state now in zarno, probed and scanned: one for each
 // combination of left, right and jump that does not kill, through the game's movement and exits.
-static void frame_steps(std::vector<Step> &out)
+// `died` tells whether some combination kills.
+static void frame_steps(std::vector<Step> &out, bool *died = nullptr)
 {
     out.clear();
+    if (died)
+        *died = false;
     ZARNO base = zarno;
     // in the air, away from slopes, the controls change nothing unless he lands in this frame
     bool air_only = base.airborne && block[base.foot].ramp == 0 && block[base.footup].ramp == 0;
@@ -196,6 +220,8 @@ static void frame_steps(std::vector<Step> &out)
         int dr = (x > 315) - (x <= 3), dd = (y > 198) - (y <= 16);
         zarno_exit();
         if (zarno.dead) {
+            if (died)
+                *died = true;
             if (input == 0 && air_only)
                 return;
             continue;
@@ -328,9 +354,24 @@ struct Exploration {
     std::set<std::pair<int, int>> entry_points[ROOM_COUNT];
     // states in which each item cell was touched, to prove one of them survives
     std::unordered_map<int, std::vector<uint64_t>> touches;
+    // the ways between the states: state q goes on to next[first_next[q] .. first_next[q + 1] - 1]
+    std::vector<uint32_t> first_next, next;
+    std::vector<uint8_t> flags;             // STATE_ bits of each state
 };
 
-// Every state reachable from the game's start, breadth first.
+enum {
+    STATE_DEAD = 1,         // the scan kills here: a death
+    STATE_DIES = 2,         // some control kills in the frame that follows
+    STATE_EXITS = 4,        // some control takes him out of the room
+    STATE_STANDING = 8,     // on his feet, alive
+};
+
+static int state_room(uint64_t k)
+{
+    return (int)(k >> 46);
+}
+
+// Every state reachable from the game's start, breadth first, and the ways between them.
 static void explore(const unsigned char *world, WorldReport &rep, Exploration &ex, std::vector<char> &touched)
 {
     init_zarno();
@@ -347,6 +388,8 @@ static void explore(const unsigned char *world, WorldReport &rep, Exploration &e
     std::vector<int> hit;
     std::vector<Step> steps;
     for (size_t q = 0; q < queue.size(); q++) {
+        ex.first_next.push_back((uint32_t)ex.next.size());
+        ex.flags.push_back(0);
         load(queue[q]);
         rep.reached[zarno.room] = true;
         zarno_probe();
@@ -361,12 +404,19 @@ static void explore(const unsigned char *world, WorldReport &rep, Exploration &e
             if (standing)
                 touched[i] = 1;
         }
-        if (!alive)
+        if (!alive) {
+            ex.flags[q] = STATE_DEAD;
             continue;
-        if (standing && zarno.footrow < ROOM_ROWS)
+        }
+        if (standing && zarno.footrow < ROOM_ROWS) {
+            ex.flags[q] |= STATE_STANDING;
             rep.standing[zarno.room * ROOM_CELLS + zarno.footrow * ROOM_COLS + zarno.footcol] = 1;
+        }
         int room = zarno.room;
-        frame_steps(steps);
+        bool died;
+        frame_steps(steps, &died);
+        if (died)
+            ex.flags[q] |= STATE_DIES;
         for (const Step &s : steps) {
             ZARNO z;
             unpack(s.state, z);
@@ -375,15 +425,131 @@ static void explore(const unsigned char *world, WorldReport &rep, Exploration &e
             if (s.wrapped)
                 add_spot(rep.wraps, z.room, z.x, z.y);
             if (s.exited) {
+                ex.flags[q] |= STATE_EXITS;
                 rep.link[room][z.room] = true;
                 if (ex.entries.insert(s.state).second)
                     ex.entry_points[z.room].insert({ z.x, z.y });
             }
-            if (seen.insert(s.state))
+            bool added;
+            uint32_t n = seen.add(s.state, &added);
+            if (added)
                 queue.push_back(s.state);
+            ex.next.push_back(n);
         }
     }
+    ex.first_next.push_back((uint32_t)ex.next.size());
     rep.states = (long)queue.size();
+}
+
+// Marks every state from which some way leads to a state of `seeds`, over the reversed ways.
+static std::vector<char> leads_to(const Exploration &ex, const std::vector<uint32_t> &first_prev,
+                                  const std::vector<uint32_t> &prev, std::vector<char> marked)
+{
+    std::vector<uint32_t> queue;
+    for (size_t i = 0; i < marked.size(); i++)
+        if (marked[i])
+            queue.push_back((uint32_t)i);
+    for (size_t q = 0; q < queue.size(); q++)
+        for (uint32_t j = first_prev[queue[q]]; j < first_prev[queue[q] + 1]; j++)
+            if (!marked[prev[j]]) {
+                marked[prev[j]] = 1;
+                queue.push_back(prev[j]);
+            }
+    (void)ex;
+    return marked;
+}
+
+// The cells he stands on in the states of a finding, room by room. A mid-air state that can
+// only die is a fall or jump into death, which is no finding of its own, so traps and one-way
+// regions count standing states only; a soft-lock without one names the cells he is in.
+static void finding_cells(const Exploration &ex, const std::vector<char> &in, bool standing_only,
+                          std::vector<char> &cells, std::vector<int> &rooms)
+{
+    int found[ROOM_COUNT] = {}, stood[ROOM_COUNT] = {};
+    for (size_t i = 0; i < in.size(); i++)
+        if (in[i]) {
+            int r = state_room(ex.states[i]);
+            if (!standing_only)
+                found[r]++;
+            if (ex.flags[i] & STATE_STANDING) {
+                found[r]++;
+                ZARNO z;
+                unpack(ex.states[i], z);
+                cells[r * ROOM_CELLS + (z.y / 8) * ROOM_COLS + z.x / 8] = 1;
+                stood[r]++;
+            }
+        }
+    for (size_t i = 0; i < in.size(); i++)
+        if (in[i]) {
+            int r = state_room(ex.states[i]);
+            if (stood[r] == 0 && !standing_only) {
+                ZARNO z;
+                unpack(ex.states[i], z);
+                int row = std::min(z.y / 8, ROOM_ROWS - 1), col = std::min(z.x / 8, ROOM_COLS - 1);
+                cells[r * ROOM_CELLS + row * ROOM_COLS + col] = 1;
+            }
+        }
+    for (int r = 0; r < ROOM_COUNT; r++)
+        if (found[r])
+            rooms.push_back(r);
+}
+
+// Soft-locks, traps and one-way regions over the ways the exploration found, nasties ignored.
+// Leaving the room counts only where some way on comes to stand alive: a fall out of the room
+// into certain death is a death. Frees the ways.
+static void find_locks(WorldReport &rep, Exploration &ex)
+{
+    size_t n = ex.states.size();
+    // the ways reversed
+    std::vector<uint32_t> first_prev(n + 1, 0), prev(ex.next.size());
+    for (uint32_t v : ex.next)
+        first_prev[v + 1]++;
+    for (size_t i = 0; i < n; i++)
+        first_prev[i + 1] += first_prev[i];
+    {
+        std::vector<uint32_t> fill(first_prev.begin(), first_prev.end() - 1);
+        for (size_t u = 0; u < n; u++)
+            for (uint32_t j = ex.first_next[u]; j < ex.first_next[u + 1]; j++)
+                prev[fill[ex.next[j]]++] = (uint32_t)u;
+    }
+    const std::vector<uint32_t> &first_next = ex.first_next, &next = ex.next;
+
+    // a way out of the room or a death
+    std::vector<char> seeds(n);
+    for (size_t i = 0; i < n; i++)
+        seeds[i] = (ex.flags[i] & (STATE_DEAD | STATE_DIES | STATE_EXITS)) != 0;
+    std::vector<char> unlocked = leads_to(ex, first_prev, prev, seeds);
+    // somewhere to stand alive, in any room: the states without one are on their way to die
+    for (size_t i = 0; i < n; i++)
+        seeds[i] = (ex.flags[i] & STATE_STANDING) != 0;
+    std::vector<char> lives = leads_to(ex, first_prev, prev, seeds);
+    // a way out of the room that does not only go on to die
+    for (size_t u = 0; u < n; u++) {
+        seeds[u] = 0;
+        if (ex.flags[u] & STATE_EXITS)
+            for (uint32_t j = first_next[u]; j < first_next[u + 1] && !seeds[u]; j++)
+                seeds[u] = state_room(ex.states[next[j]]) != state_room(ex.states[u]) && lives[next[j]];
+    }
+    std::vector<char> leaves = leads_to(ex, first_prev, prev, seeds);
+    // room 51 again
+    for (size_t i = 0; i < n; i++)
+        seeds[i] = !(ex.flags[i] & STATE_DEAD) && state_room(ex.states[i]) == 51;
+    std::vector<char> returns = leads_to(ex, first_prev, prev, seeds);
+    std::vector<char>().swap(seeds);
+
+    std::vector<char> softlock(n), trap(n), oneway(n);
+    for (size_t i = 0; i < n; i++) {
+        if (ex.flags[i] & STATE_DEAD)
+            continue;
+        softlock[i] = !unlocked[i];
+        trap[i] = unlocked[i] && !leaves[i] && lives[i];
+        oneway[i] = leaves[i] && !returns[i];
+    }
+    finding_cells(ex, softlock, false, rep.softlock_cells, rep.softlock_rooms);
+    finding_cells(ex, trap, true, rep.trap_cells, rep.trap_rooms);
+    finding_cells(ex, oneway, true, rep.oneway_cells, rep.oneway_rooms);
+    std::vector<uint32_t>().swap(ex.next);
+    std::vector<uint32_t>().swap(ex.first_next);
 }
 
 // The fewest room-to-room moves from room 51 over the ways found.
@@ -467,6 +633,7 @@ WorldReport check_world(const unsigned char *world)
     room_distances(rep);
     prove_items(rep, ex, is_item, touched);
     judge_entries(world, rep, ex);
+    find_locks(rep, ex);
     memcpy(map, world, MAP_SIZE);
     set_controls(0);
     return rep;
@@ -477,6 +644,35 @@ static void print_room_line(const WorldReport &rep, int r, FILE *out)
     fprintf(out, "room %2d %-30s %-9s items %d/%d  entries %3d  nasties %d\n", r, rep.names[r].c_str(),
             rep.reached[r] ? "reached" : "UNREACHED", rep.items_reached[r], rep.items[r], rep.entries[r],
             rep.nasties[r]);
+}
+
+// A room's marked cells as runs along the rows: "(2-3, 22) (7, 10)", at most `most` runs.
+static std::string cell_runs(const std::vector<char> &cells, int room, int most = 12)
+{
+    std::string out;
+    int runs = 0, more = 0;
+    const char *c = &cells[room * ROOM_CELLS];
+    for (int row = 0; row < ROOM_ROWS; row++)
+        for (int col = 0; col < ROOM_COLS; col++) {
+            if (!c[row * ROOM_COLS + col] || (col > 0 && c[row * ROOM_COLS + col - 1]))
+                continue;
+            int last = col;
+            while (last + 1 < ROOM_COLS && c[row * ROOM_COLS + last + 1])
+                last++;
+            if (runs++ >= most) {
+                more++;
+                continue;
+            }
+            char run[32];
+            if (last > col)
+                snprintf(run, sizeof run, "%s(%d-%d, %d)", out.empty() ? "" : " ", col, last, row);
+            else
+                snprintf(run, sizeof run, "%s(%d, %d)", out.empty() ? "" : " ", col, row);
+            out += run;
+        }
+    if (more)
+        out += " and " + std::to_string(more) + " more";
+    return out;
 }
 
 // The findings of the rooms for which shown[room] is true.
@@ -493,6 +689,10 @@ static void print_findings(const WorldReport &rep, const bool shown[ROOM_COUNT],
     for (const WorldSpot &s : rep.clamps)
         if (shown[s.room])
             fprintf(out, "CLAMP room %d entered at (%d, %d) across the world's edge\n", s.room, s.x, s.y);
+    for (int r : rep.softlock_rooms)
+        if (shown[r])
+            fprintf(out, "SOFT-LOCK room %d cells %s: neither a way out of the room nor a death can be reached\n", r,
+                    cell_runs(rep.softlock_cells, r).c_str());
     for (const std::string &s : rep.nasty_faults)
         if (shown[atoi(s.c_str() + 5)])
             fprintf(out, "NASTIES %s\n", s.c_str());
@@ -508,6 +708,14 @@ static void print_findings(const WorldReport &rep, const bool shown[ROOM_COUNT],
     for (const WorldSpot &s : rep.wraps)
         if (shown[s.room])
             fprintf(out, "note: room %d entered at (%d, %d) from the neighbouring grid row\n", s.room, s.x, s.y);
+    for (int r : rep.trap_rooms)
+        if (shown[r])
+            fprintf(out, "note: trap in room %d at cells %s: the room can only be left by dying\n", r,
+                    cell_runs(rep.trap_cells, r).c_str());
+    for (int r : rep.oneway_rooms)
+        if (shown[r])
+            fprintf(out, "note: one-way in room %d at cells %s: room 51 cannot be reached again (deaths aside)\n",
+                    r, cell_runs(rep.oneway_cells, r).c_str());
 }
 
 void print_rooms(const WorldReport &rep, const bool shown[ROOM_COUNT], FILE *out)
@@ -536,9 +744,11 @@ void print_total(const WorldReport &rep, FILE *out)
         items_reached += rep.items_reached[r];
     }
     fprintf(out, "total: rooms %d/%d reached, items %d/%d reachable (%d in the map, %d wanted), entries %d, "
-                 "death loops %zu, clamps %zu, nasty faults %zu, states %ld: %s\n",
+                 "death loops %zu, clamps %zu, nasty faults %zu, soft-locks %zu (traps %zu, one-way %zu rooms), "
+                 "states %ld: %s\n",
             reached, ROOM_COUNT, items_reached, rep.item_total, rep.item_total, ITEM_TOTAL, entries,
-            rep.death_loops.size(), rep.clamps.size(), rep.nasty_faults.size(), rep.states,
+            rep.death_loops.size(), rep.clamps.size(), rep.nasty_faults.size(), rep.softlock_rooms.size(),
+            rep.trap_rooms.size(), rep.oneway_rooms.size(), rep.states,
             rep.clear() ? "ALL CLEAR" : "FAULTS");
 }
 

@@ -25,8 +25,10 @@ struct WorldReport {
     // the cells he stands on alive, by room * ROOM_CELLS + row * ROOM_COLS + col (the floor cell
     // under his feet)
     std::vector<char> standing = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);
-    std::vector<char> softlock_cells = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);   // the same for
-    std::vector<char> trap_cells = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);       // the findings
+    // the same for the states of the lock findings below
+    std::vector<char> softlock_cells = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);
+    std::vector<char> trap_cells = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);
+    std::vector<char> oneway_cells = std::vector<char>(ROOM_COUNT * ROOM_CELLS, 0);
     std::vector<WorldSpot> entry_spots;       // the points where he comes into each room
     bool link[ROOM_COUNT][ROOM_COUNT] = {};   // some way leaves the first room into the second
     // the fewest room-to-room moves from room 51 along the ways the exploration found, -1 for a
@@ -43,9 +45,16 @@ struct WorldReport {
     std::vector<WorldSpot> crowded_entries;   // entries a nasty starts next to (a note, not a fault)
     std::vector<WorldSpot> ambushes;          // floor entries where a nasty reaches him within a second
                                               // if he stands still (a note, not a fault)
+    // Rooms with live states from which neither a way out of the room nor a death can be
+    // reached: only ESC ends the game there (a fault).
+    std::vector<int> softlock_rooms;
+    // ...from which the room can only be left by dying (a note: a trap should be meant)
+    std::vector<int> trap_rooms;
+    // ...that can leave the room but never come back to room 51, deaths aside (a note)
+    std::vector<int> oneway_rooms;
     long states = 0;                          // player states explored
-    // nothing wrong: 160 items all touched, every room reached, no death loop or clamp, nasty
-    // starts within bounds, and a floor under the start
+    // nothing wrong: 160 items all touched, every room reached, no death loop, clamp or
+    // soft-lock, nasty starts within bounds, and a floor under the start
     bool clear(void) const;
 };
 
