@@ -4,11 +4,9 @@
 #include "platform/platform.h"
 #include <stdint.h>
 
-#ifndef DAT_PASSWORD
-#define DAT_PASSWORD "ggg7390ppp"
-#endif
-#ifndef HISCORE_PASSWORD
-#define HISCORE_PASSWORD "rum.8181.927.rum.rum.QW83"
+// The two packfile passwords are build settings (GWK_DAT_PASSWORD, GWK_HISCORE_PASSWORD).
+#if !defined(DAT_PASSWORD) || !defined(HISCORE_PASSWORD)
+#error "DAT_PASSWORD and HISCORE_PASSWORD come from the build (CMakeLists.txt)"
 #endif
 
 #define DATAFILE_NAME "gwk.dat"

@@ -1,7 +1,6 @@
 // The music kit: tracker modules decoded by libopenmpt into an Allegro audio stream that one pump thread feeds.
 #include "platform/seams.h"
 #include <allegro/internal/aintern.h>
-#include <dlfcn.h>
 #include <libopenmpt/libopenmpt.h>
 #include <pthread.h>
 #include <signal.h>
@@ -20,10 +19,8 @@ static const long PUMP_NS = 20 * 1000000L;    // between looks at the stream: un
 static const int SEPARATION = 50;             // percent: the four channels' hard left and right, softened
 static const long MAX_MODULE_BYTES = 16L << 20;
 
-// libopenmpt is opened with the first module read: a game without a sound device never
-// loads a module, and so never has the player's code, or the C++ library under it, in
-// memory (a megabyte and more of resident pages).
-static struct {
+// libopenmpt's calls, linked as usual (so packaging tools see the dependency).
+static const struct {
     decltype(&openmpt_module_create_from_memory2) create;
     decltype(&openmpt_module_destroy) destroy;
     decltype(&openmpt_module_read_interleaved_stereo) read;
@@ -33,33 +30,13 @@ static struct {
     decltype(&openmpt_module_get_position_seconds) position;
     decltype(&openmpt_log_func_silent) log_silent;
     decltype(&openmpt_error_func_ignore) error_ignore;
-} mpt;
-
-template <typename F>
-static bool resolve(void *lib, const char *name, F *fn)
-{
-    *fn = (F)dlsym(lib, name);
-    return *fn != nullptr;
-}
-
-// 1 once the player's library is there; 0 when it cannot be opened (no music, all harmless).
-static int open_player_library(void)
-{
-    static int state = -1;
-    if (state >= 0)
-        return state;
-    void *lib = dlopen("libopenmpt.so.0", RTLD_NOW | RTLD_LOCAL);
-    state = lib && resolve(lib, "openmpt_module_create_from_memory2", &mpt.create)
-            && resolve(lib, "openmpt_module_destroy", &mpt.destroy)
-            && resolve(lib, "openmpt_module_read_interleaved_stereo", &mpt.read)
-            && resolve(lib, "openmpt_module_set_render_param", &mpt.set_render_param)
-            && resolve(lib, "openmpt_module_set_repeat_count", &mpt.set_repeat_count)
-            && resolve(lib, "openmpt_module_set_position_order_row", &mpt.set_position)
-            && resolve(lib, "openmpt_module_get_position_seconds", &mpt.position)
-            && resolve(lib, "openmpt_log_func_silent", &mpt.log_silent)
-            && resolve(lib, "openmpt_error_func_ignore", &mpt.error_ignore);
-    return state;
-}
+} mpt = {
+    openmpt_module_create_from_memory2,     openmpt_module_destroy,
+    openmpt_module_read_interleaved_stereo, openmpt_module_set_render_param,
+    openmpt_module_set_repeat_count,        openmpt_module_set_position_order_row,
+    openmpt_module_get_position_seconds,    openmpt_log_func_silent,
+    openmpt_error_func_ignore,
+};
 
 // Everything below is shared by the game's calls and the pump thread, under `lock`.
 // Only the pump touches the stream while it runs: Allegro forbids feeding a stream
@@ -176,7 +153,7 @@ MODFILE *load_mod(const char *path)
     while ((n = pack_fread(buf, sizeof buf, pf)) > 0 && (long)bytes.size() <= MAX_MODULE_BYTES)
         bytes.insert(bytes.end(), buf, buf + n);
     pack_fclose(pf);
-    if (bytes.empty() || (long)bytes.size() > MAX_MODULE_BYTES || !open_player_library())
+    if (bytes.empty() || (long)bytes.size() > MAX_MODULE_BYTES)
         return nullptr;
     openmpt_module *mod = mpt.create(bytes.data(), bytes.size(), mpt.log_silent, nullptr, mpt.error_ignore, nullptr,
                                      nullptr, nullptr, nullptr);

@@ -1,22 +1,9 @@
-// A small PNG writer (stored deflate blocks) for previews and overview pictures.
+// A small PNG writer (rows filtered, deflated by zlib) for icons, previews and overview pictures.
 #include "tooling.h"
 #include <stdio.h>
+#include <stdlib.h>
+#include <zlib.h>
 
-static uint32_t crc_table[256];
-
-static uint32_t crc(const uint8_t *p, size_t n, uint32_t c = 0xffffffffu)
-{
-    if (!crc_table[1])
-        for (uint32_t i = 0; i < 256; i++) {
-            uint32_t v = i;
-            for (int k = 0; k < 8; k++)
-                v = (v & 1) ? 0xedb88320u ^ (v >> 1) : v >> 1;
-            crc_table[i] = v;
-        }
-    for (size_t i = 0; i < n; i++)
-        c = crc_table[(c ^ p[i]) & 255] ^ (c >> 8);
-    return c;
-}
 
 static void put32(Bytes &b, uint32_t v)
 {
@@ -30,37 +17,59 @@ static void chunk(Bytes &out, const char *type, const Bytes &data)
     Bytes t(type, type + 4);
     t.insert(t.end(), data.begin(), data.end());
     out.insert(out.end(), t.begin(), t.end());
-    put32(out, crc(t.data(), t.size()) ^ 0xffffffffu);
+    put32(out, (uint32_t)crc32(0, t.data(), (uInt)t.size()));
+}
+
+static int paeth(int a, int b, int c)
+{
+    int p = a + b - c, pa = abs(p - a), pb = abs(p - b), pc = abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Each row filtered the way that leaves the smallest sum of its bytes taken as signed values
+// (the usual guess of what deflates best), behind its filter byte.
+static Bytes filter_rows(int w, int h, const std::vector<uint8_t> &px, int channels)
+{
+    size_t row = (size_t)w * channels;
+    Bytes raw;
+    raw.reserve((row + 1) * h);
+    Bytes zero(row, 0), best, trial(row);
+    for (int y = 0; y < h; y++) {
+        const uint8_t *cur = &px[(size_t)y * row];
+        const uint8_t *up = y ? &px[(size_t)(y - 1) * row] : zero.data();
+        long best_sum = -1;
+        int best_type = 0;
+        for (int type = 0; type < 5; type++) {
+            long sum = 0;
+            for (size_t i = 0; i < row; i++) {
+                int left = i >= (size_t)channels ? cur[i - channels] : 0;
+                int corner = i >= (size_t)channels ? up[i - channels] : 0;
+                int pred = type == 1 ? left : type == 2 ? up[i] : type == 3 ? (left + up[i]) / 2
+                         : type == 4 ? paeth(left, up[i], corner) : 0;
+                trial[i] = (uint8_t)(cur[i] - pred);
+                sum += trial[i] < 128 ? trial[i] : 256 - trial[i];
+            }
+            if (best_sum < 0 || sum < best_sum) {
+                best_sum = sum;
+                best_type = type;
+                best = trial;
+            }
+        }
+        raw.push_back((uint8_t)best_type);
+        raw.insert(raw.end(), best.begin(), best.end());
+    }
+    return raw;
 }
 
 // channels 3 (colour type 2, RGB) or 4 (colour type 6, RGBA)
 static bool png_write_pixels(const std::string &path, int w, int h, const std::vector<uint8_t> &px, int channels)
 {
-    Bytes raw;
-    size_t row = (size_t)w * channels;
-    raw.reserve((row + 1) * h);
-    for (int y = 0; y < h; y++) {
-        raw.push_back(0);
-        raw.insert(raw.end(), px.begin() + (size_t)y * row, px.begin() + (size_t)(y + 1) * row);
-    }
-    Bytes z = { 0x78, 0x01 };
-    size_t pos = 0;
-    do {
-        size_t n = raw.size() - pos < 65535 ? raw.size() - pos : 65535;
-        z.push_back(pos + n == raw.size() ? 1 : 0);
-        z.push_back((uint8_t)n);
-        z.push_back((uint8_t)(n >> 8));
-        z.push_back((uint8_t)~n);
-        z.push_back((uint8_t)(~n >> 8));
-        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-        pos += n;
-    } while (pos < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32(z, (b << 16) | a);
+    Bytes raw = filter_rows(w, h, px, channels);
+    uLongf zlen = compressBound(raw.size());
+    Bytes z(zlen);
+    if (compress2(z.data(), &zlen, raw.data(), raw.size(), Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    z.resize(zlen);
 
     Bytes out = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
     Bytes ihdr;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Drafting assistant that laid out the first version of every room in assets/world/ (frame,
-# doors, ledges, items, nasties, area features). The room files have been edited by hand since:
-# running it again overwrites them.  Usage: draft.py assets/world
+# doors, ledges, items, nasties, area features). The room files have been edited by hand since,
+# so it writes only into a folder without row files.  Usage: draft.py NEW_FOLDER
+# SPDX-License-Identifier: MIT
 import random, sys, os
 
 W, H = 40, 25
@@ -530,9 +531,16 @@ more_ceiling(62, 'w')
 more_ceiling(26, 'A')
 more_ceiling(40, 'w')
 
+if len(sys.argv) != 2:
+    sys.exit('usage: draft.py NEW_FOLDER')
 out = sys.argv[1]
+taken = [f for f in ('row%d.txt' % row for row in range(10)) if os.path.exists(os.path.join(out, f))]
+if taken:
+    sys.exit('draft.py: %s already holds %s; the rooms there are hand-made, draft into an empty folder'
+             % (out, ', '.join(taken)))
+os.makedirs(out, exist_ok=True)
 for row in range(10):
-    with open(os.path.join(out, 'row%d.txt' % row), 'w') as fh:
+    with open(os.path.join(out, 'row%d.txt' % row), 'x') as fh:
         fh.write('; Rooms %d to %d: %s.\n' % (row * 10, row * 10 + 9, ', '.join(sorted(set(area_of(r) for r in range(row*10, row*10+10))))))
         for col in range(10):
             r = row * 10 + col
