@@ -3,6 +3,7 @@
 # comes back; a game whose window loses the focus stands still, the menu runs on.
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
+need import
 OTHER_PID=
 trap 'kill $OTHER_PID 2>/dev/null; stop_started' EXIT
 

@@ -4,6 +4,7 @@
 # entry, hiscore.dat written and shown again by H, X with status 0.
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
+need import
 
 le16() { od -An -tu2 -j"$2" -N2 "$1" | tr -d ' '; }
 byte_at() { od -An -tu1 -j"$2" -N1 "$1" | tr -d ' '; }

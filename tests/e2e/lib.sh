@@ -5,6 +5,16 @@
 # trap and calls stop_started from it.
 
 : "${BUILD_DIR:?BUILD_DIR is not set}"
+
+# need TOOL...: ends the script as skipped (status 77, which CTest counts as a skip) when a tool
+# it uses is not installed, naming it; `make test` installs every one of them.
+need() {
+    local t
+    for t in "$@"; do
+        command -v "$t" >/dev/null 2>&1 || { echo "SKIP: $t is not installed (package list: Makefile's TEST_PACKAGES)"; exit 77; }
+    done
+}
+need Xvfb xdotool xdpyinfo
 GAME=$BUILD_DIR/grommelwick
 TMP=$(mktemp -d)
 GAME_PID=

@@ -3,6 +3,7 @@
 # entry and the hall of fame all run, every write fails silently, and X ends it with status 0.
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
+need import
 trap 'chmod 700 "$TMP/run" 2>/dev/null; stop_started' EXIT
 
 # Permission bits mean nothing to root: as root the game runs as nobody.

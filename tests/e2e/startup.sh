@@ -3,6 +3,7 @@
 set -euo pipefail
 
 . "$(dirname "$0")/lib.sh" || exit 1
+need import
 
 # shot FILE: the game window as a PNG
 shot() {
