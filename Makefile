@@ -1,18 +1,27 @@
-# The two set-up commands of the README, plus build, bench and helpers.
-# Every target first installs the Debian packages that are missing.
+# The two set-up commands of the README, plus build, bench, packaging and helpers.
+# SPDX-License-Identifier: MIT
+# Every target first installs the Debian packages that are missing: `make play` only what
+# building and playing need, the test and packaging targets their tools on top.
+# The configurations themselves are CMakePresets.json's: default, play, asan and fuzz.
 
-PACKAGES := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libgtest-dev \
-            xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev desktop-file-utils appstream
-JOBS     := $(shell nproc 2>/dev/null || echo 2)
-SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-
+PACKAGES      := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev zlib1g-dev
+# clang's runtime (libFuzzer) through the release's default clang version, whichever that is
+TEST_PACKAGES := libgtest-dev xvfb xauth xdotool x11-utils imagemagick man-db \
+                 clang libclang-rt-dev desktop-file-utils appstream reuse
+DEB_PACKAGES  := debhelper dpkg-dev fakeroot lintian
 # Only `make bench` needs these: the yardstick game and the measuring tools.
 BENCH_PACKAGES := alex4 valgrind strace
 
-.PHONY: all deps bench-deps bench build play test test-unit asan-build test-asan soak fuzz fuzz-short fuzz-build clean
+JOBS    := $(shell nproc 2>/dev/null || echo 2)
+SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+VERSION := $(shell sed -n 's/^project.grommelwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+.PHONY: all deps test-deps deb-deps bench-deps bench build play test test-unit asan-build test-asan \
+        soak fuzz fuzz-short fuzz-build dist deb deb-check lint clean
 
 all: build
 
+# `make deps PACKAGES="..."` installs those of the list that are missing.
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
@@ -23,32 +32,43 @@ deps:
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q --no-install-recommends $$missing; \
 	fi
 
-build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build -j $(JOBS)
+test-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(TEST_PACKAGES)"
 
-play: build
-	cd build && ./grommelwick
+deb-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(DEB_PACKAGES)"
 
 bench-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
+
+# The game and its datafile only; a build/ that `make build` configured keeps its tests.
+play: deps
+	[ -f build/CMakeCache.txt ] || cmake --preset play
+	cmake --build --preset play -j $(JOBS)
+	cd build && ./grommelwick
+
+# Everything of the default configuration: the game, the tools, the tests, the benchmarks.
+build: test-deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
 
 # Measures every performance figure and prints them with their targets (bench/run.sh).
 bench: build bench-deps
 	BUILD_DIR=build bash bench/run.sh
 
 # All tests of the normal build, then the unit tests, the golden replays and the
-# 1,000,000-frame soak again under ASan and UBSan, and a short run of every fuzz target.
+# 1,000,000-frame soak again under ASan and UBSan, a short run of every fuzz target, and
+# the Debian package built and checked.
 test: build test-asan fuzz-short
-	ctest --test-dir build -LE soak -j $(JOBS) --output-on-failure
+	ctest --preset default -j $(JOBS)
+	$(MAKE) --no-print-directory deb-check DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)"
 
-asan-build: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGWK_SANITIZE=ON
-	cmake --build build-asan -j $(JOBS)
+asan-build: test-deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
 
 test-asan: asan-build
-	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan -L 'unit|replay|soak' -j $(JOBS) --output-on-failure
+	ctest --preset asan -j $(JOBS)
 
 # A longer soak under the sanitizers, printing its figures: SOAK_FRAMES frames in each of
 # SOAK_RUNS runs side by side.
@@ -63,9 +83,9 @@ soak: asan-build
 # The libFuzzer targets of tests/fuzz, built with clang in build-fuzz/; `make fuzz` runs
 # each for FUZZ_SECONDS and prints executions and findings (saved in build-fuzz/findings/).
 FUZZ_SECONDS ?= 300
-fuzz-build: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGWK_FUZZ=ON -DBUILD_TESTING=OFF
-	cmake --build build-fuzz -j $(JOBS)
+fuzz-build: test-deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
 
 fuzz: fuzz-build
 	bash tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
@@ -73,5 +93,32 @@ fuzz: fuzz-build
 fuzz-short: fuzz-build
 	bash tests/fuzz/run.sh build-fuzz 10
 
+# The source tarball build/grommelwick-VERSION.tar.gz of the committed tree: the same bytes
+# for the same commit (git's archive: fixed owners, the commit's time; gzip without a name or time).
+dist:
+	@git rev-parse --git-dir >/dev/null 2>&1 || { echo "make dist: needs the git checkout" >&2; exit 1; }
+	mkdir -p build
+	git archive --format=tar --prefix=grommelwick-$(VERSION)/ HEAD | gzip -9 -n >build/grommelwick-$(VERSION).tar.gz
+	@echo "build/grommelwick-$(VERSION).tar.gz"
+
+# The Debian package, built from a copy of the tree in build-deb/ (dpkg-buildpackage writes
+# beside the source folder); DEB_BUILD_OPTIONS passes through (nocheck, parallel=N).
+deb: deb-deps
+	rm -rf build-deb && mkdir -p build-deb/grommelwick-$(VERSION)
+	if git rev-parse --git-dir >/dev/null 2>&1; then git ls-files -z --cached --others --exclude-standard; \
+	  else find . -path './build*' -prune -o -type f -print0; fi \
+	  | tar --null -T - -cf - | tar -xf - -C build-deb/grommelwick-$(VERSION)
+	cd build-deb/grommelwick-$(VERSION) && dpkg-buildpackage -b -us -uc -j$(JOBS)
+	@ls build-deb/*.deb
+
+# The package checked: lintian finds no error or warning, and the game starts from its
+# desktop entry out of the unpacked package.
+deb-check: deb test-deps
+	bash tests/package/check.sh build-deb
+
+# The licence and copyright of every file (REUSE).
+lint: test-deps
+	reuse lint
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-deb
