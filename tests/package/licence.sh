@@ -7,8 +7,9 @@ set -u
 command -v reuse >/dev/null || { echo "SKIP: reuse is not installed (package reuse)"; exit 77; }
 # reuse tells the sources from build trees through git; a copy without it (a package build)
 # would count the build's own files
-git -C "$SOURCE_DIR" rev-parse --git-dir >/dev/null 2>&1 \
-    || { echo "SKIP: $SOURCE_DIR is not a git checkout: reuse cannot tell sources from build files"; exit 77; }
+top=$(git -C "$SOURCE_DIR" rev-parse --show-toplevel 2>/dev/null) || top=
+[ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$SOURCE_DIR" && pwd -P)" ] \
+    || { echo "SKIP: $SOURCE_DIR is not the top of a git checkout: reuse cannot tell sources from build files"; exit 77; }
 out=$(cd "$SOURCE_DIR" && reuse lint 2>&1) || { echo "$out"; echo "FAIL: reuse lint" >&2; exit 1; }
 echo "$out" | tail -3
 for l in MIT CC-BY-4.0; do
