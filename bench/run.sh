@@ -68,6 +68,10 @@ cpu_ns() {
 }
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
+# Proportional set size: each shared page split between the processes that map it, so the
+# shared libraries (libstdc++, libopenmpt, Allegro's) count as a share, not whole.
+pss_kb() { awk '/^Pss:/ { print $2; f = 1 } END { if (!f) print 0 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+mib() { echo "$(($1 / 1024)).$(((($1 % 1024) * 10) / 1024)) MiB"; }
 
 ROWS=()
 row() { ROWS+=("$1|$2|$3|$4"); }   # figure | target | measured | verdict
@@ -171,11 +175,13 @@ sleep 3
 import -window "$GW" "$BUILD_DIR/bench_game.png" 2>/dev/null
 G0=$(cpu_ns "$GAME_PID"); A0=$( [ -n "$ALEX_PID" ] && cpu_ns "$ALEX_PID")
 T0=$(date +%s.%N)
-GR=0 AR=0
+GR=0 AR=0 GP=0 AP=0
 for _ in $(seq 1 "$SECONDS_CPU"); do
     sleep 1
     r=$(rss_kb "$GAME_PID"); [ "$r" -gt "$GR" ] && GR=$r
+    r=$(pss_kb "$GAME_PID"); [ "$r" -gt "$GP" ] && GP=$r
     [ -n "$ALEX_PID" ] && { r=$(rss_kb "$ALEX_PID"); [ "$r" -gt "$AR" ] && AR=$r; }
+    [ -n "$ALEX_PID" ] && { r=$(pss_kb "$ALEX_PID"); [ "$r" -gt "$AP" ] && AP=$r; }
 done
 G1=$(cpu_ns "$GAME_PID"); A1=$( [ -n "$ALEX_PID" ] && cpu_ns "$ALEX_PID")
 T1=$(date +%s.%N)
@@ -189,9 +195,13 @@ if [ -n "$ALEX_PID" ] && kill -0 "$ALEX_PID" 2>/dev/null; then
     row "resident memory playing, beside alex4 (max over the run)" "<= 1.2 x alex4" \
         "$((GR / 1024)).$(((GR % 1024) * 10 / 1024)) MiB vs $((AR / 1024)).$(((AR % 1024) * 10 / 1024)) MiB = ${MR} x" \
         "$(verdict "$MR" "<=" 1.2)"
+    PR=$(awk -v g="$GP" -v a="$AP" 'BEGIN { printf "%.2f", (a > 0) ? g / a : 0 }')
+    row "proportional memory (PSS) playing, beside alex4 (max over the run)" "<= 1.2 x alex4" \
+        "$(mib "$GP") vs $(mib "$AP") = ${PR} x" "$(verdict "$PR" "<=" 1.2)"
 else
     row "whole-process CPU playing at 3x" "<= 0.8 x alex4" "$GCPU% of a core (alex4 did not run)" "not measured"
     row "resident memory playing" "<= 1.2 x alex4" "$((GR / 1024)) MiB (alex4 did not run)" "not measured"
+    row "proportional memory (PSS) playing" "<= 1.2 x alex4" "$(mib "$GP") (alex4 did not run)" "not measured"
 fi
 stop
 
