@@ -14,4 +14,4 @@ target_link_libraries(fuzzseeds PRIVATE gwktools gwk_options)
 target_compile_definitions(fuzzseeds PRIVATE BUILD_DIR="${PROJECT_BINARY_DIR}")
 add_dependencies(fuzzseeds datafile)
 # the blitter's pixel loops untraced (tests/fuzz/coverage_ignore.txt), still under the sanitizers
-target_compile_options(gwk PRIVATE -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz/coverage_ignore.txt)
+target_compile_options(gwk PRIVATE -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/tests/fuzz/coverage_ignore.txt)
