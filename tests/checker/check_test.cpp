@@ -325,3 +325,39 @@ TEST(Checker, ALedgeLeftOnlyByAFatalDropIsATrapAndAShaftWithNoWayBackIsOneWay)
         EXPECT_FALSE(rep.oneway_cells[51 * ROOM_CELLS + 15 * ROOM_COLS + 30]);
     }
 }
+
+TEST(Shape, RankCorrelationFollowsTheOrderNotTheSizes)
+{
+    const struct {
+        std::vector<double> a, b;
+        double r;
+    } cases[] = {
+        { { 1, 2, 3, 4 }, { 10, 200, 3000, 40000 }, 1.0 },
+        { { 1, 2, 3, 4 }, { 4, 3, 2, 1 }, -1.0 },
+        { { 1, 2, 3 }, { 5, 5, 5 }, 0.0 },                 // flat: no correlation
+        { { 1, 2, 3, 4 }, { 1, 1, 2, 2 }, 0.894 },         // ties take their mean rank
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(rank_correlation(c.a, c.b), c.r, 0.001);
+}
+
+// The start room's floor at row 15 (one of the rows of the first draft) and a ledge at row 10
+// (off them), a lava cell and a nasty start.
+TEST(Shape, ARoomCountsItsSurfacesEmptinessNastiesAndDeadlyCells)
+{
+    solid_sheets();
+    start_room();
+    for (int c = 5; c < 10; c++)
+        put(51, c, 10, 6);
+    put(51, 20, 14, LAVA);
+    put(51, 30, 5, 17);
+    WorldReport rep = check_world(world);
+    RoomShape s = room_shape(world, rep, 51);
+    EXPECT_EQ(s.surfaces, 38 + 5);          // the floor inside the walls, and the ledge
+    EXPECT_EQ(s.on_grid, 38);
+    EXPECT_EQ(s.nasties, 1);
+    EXPECT_EQ(s.deadly, 1);
+    EXPECT_EQ(s.distance, 0);
+    // 40 + 40 floor and ceiling cells, 2 x 14 wall cells, 5 ledge cells and the lava are drawn
+    EXPECT_EQ(s.empty, ROOM_CELLS - (80 + 28 + 5 + 1));
+}

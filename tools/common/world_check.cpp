@@ -1,6 +1,7 @@
 // Explores every player state reachable from the start with the game's own probe, scan, movement and exits.
 #include "world_check.h"
 #include <algorithm>
+#include <math.h>
 #include <set>
 #include <stdio.h>
 #include <stdlib.h>
@@ -786,4 +787,112 @@ std::string shape_line(const RoomShape &s)
              s.surfaces, s.surfaces ? 100 * s.on_grid / s.surfaces : 0, 100 * s.empty / ROOM_CELLS, s.nasties,
              s.deadly, s.distance);
     return line;
+}
+
+static std::vector<double> ranks(const std::vector<double> &v)
+{
+    std::vector<size_t> order(v.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return v[a] < v[b]; });
+    std::vector<double> r(v.size());
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i;
+        while (j + 1 < order.size() && v[order[j + 1]] == v[order[i]])
+            j++;
+        for (size_t k = i; k <= j; k++)
+            r[order[k]] = (i + j) / 2.0 + 1;
+        i = j + 1;
+    }
+    return r;
+}
+
+double rank_correlation(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> ra = ranks(a), rb = ranks(b);
+    double n = (double)a.size(), ma = 0, mb = 0;
+    if (n < 2)
+        return 0;
+    for (size_t i = 0; i < ra.size(); i++)
+        ma += ra[i] / n, mb += rb[i] / n;
+    double sab = 0, saa = 0, sbb = 0;
+    for (size_t i = 0; i < ra.size(); i++) {
+        sab += (ra[i] - ma) * (rb[i] - mb);
+        saa += (ra[i] - ma) * (ra[i] - ma);
+        sbb += (rb[i] - mb) * (rb[i] - mb);
+    }
+    return saa > 0 && sbb > 0 ? sab / sqrt(saa * sbb) : 0;
+}
+
+static std::string room_list(const std::vector<int> &rooms)
+{
+    std::string out;
+    for (int r : rooms)
+        out += " " + std::to_string(r);
+    return rooms.empty() ? " none" : out;
+}
+
+void print_shape(const unsigned char *world, const WorldReport &rep, FILE *out)
+{
+    static const struct {
+        const char *name;
+        int first_row, last_row;
+    } AREAS[] = {
+        { "rows 0-3", 0, 3 },
+        { "rows 4-6", 4, 6 },
+        { "rows 7-9", 7, 9 },
+        { "world", 0, 9 },
+    };
+    fprintf(out, "shape (figures, never a fault; the distance of a room is the fewest room-to-room moves from room 51\n"
+                 "along the ways the checker found; a surface is a cell with a solid top under an open cell):\n");
+    for (const auto &a : AREAS) {
+        int surfaces = 0, on_grid = 0;
+        std::vector<int> gridded, empty, calm;
+        std::vector<double> dist, nasties, deadly;
+        bool used[256] = {};
+        for (int r = 10 * a.first_row; r < 10 * (a.last_row + 1); r++) {
+            RoomShape s = room_shape(world, rep, r);
+            surfaces += s.surfaces;
+            on_grid += s.on_grid;
+            if (s.surfaces > 0 && 10 * s.on_grid >= 9 * s.surfaces)
+                gridded.push_back(r);
+            if (10 * s.empty > 7 * ROOM_CELLS)
+                empty.push_back(r);
+            if (s.nasties == 0)
+                calm.push_back(r);
+            if (s.distance >= 0) {
+                dist.push_back(s.distance);
+                nasties.push_back(s.nasties);
+                deadly.push_back(s.deadly);
+            }
+            for (int i = 0; i < ROOM_CELLS; i++)
+                used[world[r * ROOM_SIZE + i]] = true;
+        }
+        // the block sheet holds the art of cell values 1 to 160
+        std::vector<int> unused;
+        int drawable = 0;
+        for (int v = 1; v <= 160; v++)
+            if (!is_invisible(v)) {
+                drawable++;
+                if (!used[v])
+                    unused.push_back(v);
+            }
+        fprintf(out,
+                "shape %-8s: %d %% of %d surfaces on rows 3, 6 .. 21; rooms with 90 %% or more on them %zu; "
+                "more than 70 %% empty %zu; without a nasty %zu; drawable tiles never used %zu of %d; "
+                "rank correlation with the distance: nasties %+.2f, deadly cells %+.2f\n",
+                a.name, surfaces ? 100 * on_grid / surfaces : 0, surfaces, gridded.size(), empty.size(),
+                calm.size(), unused.size(), drawable, rank_correlation(dist, nasties),
+                rank_correlation(dist, deadly));
+        if (a.first_row == 0 && a.last_row == 9) {
+            fprintf(out, "shape rooms with 90 %% or more of their surfaces on rows 3, 6 .. 21:%s\n", room_list(gridded).c_str());
+            fprintf(out, "shape rooms more than 70 %% empty:%s\n", room_list(empty).c_str());
+            fprintf(out, "shape rooms without a nasty:%s\n", room_list(calm).c_str());
+            fprintf(out, "shape cell values of drawable tiles never used:%s\n", room_list(unused).c_str());
+            std::string d;
+            for (int r = 0; r < ROOM_COUNT; r++)
+                d += (r % 10 ? " " : r ? "\n  " : "  ") + std::to_string(rep.distance[r]);
+            fprintf(out, "shape distance from room 51, ten rooms a line:\n%s\n", d.c_str());
+        }
+    }
 }

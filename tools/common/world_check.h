@@ -79,5 +79,12 @@ struct RoomShape {
     int distance = -1;      // from room 51, as WorldReport::distance
 };
 RoomShape room_shape(const unsigned char *world, const WorldReport &rep, int room);
+// The world's shape after the verdict, per area (grid rows 0-3, 4-6, 7-9) and in all: how
+// many standing surfaces lie on rows 3, 6 .. 21, the rooms nearly all on them, the rooms more
+// than 70 % empty, the rooms without a nasty, the drawable tiles never used, and how nasties
+// and deadly cells rank against the distance from room 51. Figures only, never a fault.
+void print_shape(const unsigned char *world, const WorldReport &rep, FILE *out);
+// Spearman's rank correlation of two series (ties ranked by their mean), 0 when either is flat.
+double rank_correlation(const std::vector<double> &a, const std::vector<double> &b);
 // The room's shape as one line ("surfaces 40, 75 % on rows 3, 6 .. 21; 62 % empty; ...").
 std::string shape_line(const RoomShape &s);

@@ -53,6 +53,7 @@ int main(int argc, char **argv)
 
     WorldReport rep = check_world(maptmp);
     print_report(rep, stdout);
+    print_shape(maptmp, rep, stdout);
 
     memcpy(map, maptmp, MAP_SIZE);
     write_overview("world.png");
