@@ -9,6 +9,7 @@ SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=$(cd "${BUILD_DIR:-$SOURCE_DIR/build}" && pwd)
 SECONDS_PACING=${BENCH_PACING_SECONDS:-60}
 SECONDS_CPU=${BENCH_CPU_SECONDS:-30}
+SECONDS_MENU=${BENCH_MENU_SECONDS:-10}
 ALEX4=${ALEX4:-/usr/games/alex4}
 WORK=$(mktemp -d)
 XVFB_PID= GAME_PID= ALEX_PID=
@@ -58,20 +59,6 @@ game_dir() {
     printf '\001' >"$1/sound.cfg"
 }
 
-# CPU time of a whole process (all its threads) in nanoseconds.
-cpu_ns() {
-    local t sum=0
-    for t in /proc/"$1"/task/*/schedstat; do
-        sum=$((sum + $(cut -d' ' -f1 "$t" 2>/dev/null || echo 0)))
-    done
-    echo "$sum"
-}
-
-rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
-# Proportional set size: each shared page split between the processes that map it, so the
-# shared libraries (libstdc++, libopenmpt, Allegro's) count as a share, not whole.
-pss_kb() { awk '/^Pss:/ { print $2; f = 1 } END { if (!f) print 0 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
-mib() { echo "$(($1 / 1024)).$(((($1 % 1024) * 10) / 1024)) MiB"; }
 
 ROWS=()
 row() { ROWS+=("$1|$2|$3|$4"); }   # figure | target | measured | verdict
@@ -145,8 +132,64 @@ done
 START=$(printf '%s\n' "${STARTS[@]}" | sort -n | sed -n 3p)
 row "start to the first menu frame, median of 5" "<= 0.3 s" "$START s (all: ${STARTS[*]})" "$(verdict "$START" "<=" 0.3)"
 
-# 6. CPU and memory while playing at 3x, beside alex4 in the same Xvfb and the same minute.
-echo "bench: CPU and memory beside alex4 ($SECONDS_CPU s)..." >&2
+# 6. Wake-ups, CPU and memory in the menu and while playing at 3x, beside alex4 in the same
+# Xvfb and the same seconds. A wake-up is a voluntary context switch: a thread that slept and
+# was woken (by its timer, a descriptor or a lock); each keeps a core from its deep sleep.
+echo "bench: wake-ups, CPU and memory beside alex4 (menu $SECONDS_MENU s, play $SECONDS_CPU s)..." >&2
+
+# threads PID: one line per thread: tid name voluntary-switches cpu-ns
+threads() {
+    local t
+    for t in /proc/"$1"/task/*; do
+        printf '%s %s %s %s\n' "${t##*/}" "$(tr -c 'A-Za-z0-9_\n-' _ <"$t/comm")" \
+            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status")" "$(cut -d' ' -f1 "$t/schedstat")"
+    done 2>/dev/null
+}
+# per_thread PID BEFORE AFTER SECONDS: "name wakeups/s cpu%" for each thread alive at both ends,
+# the main thread first, the others in the order they were started; then "total ..."
+per_thread() {
+    awk -v pid="$1" -v s="$4" '
+        FNR == NR { v[$1] = $3; c[$1] = $4; next }
+        ($1 in v) {
+            w = ($3 - v[$1]) / s; u = ($4 - c[$1]) / 1e7 / s; tw += w; tu += u
+            n = ($1 == pid) ? "main" : ($2 == "gwk-music") ? "music pump" : "library #" (++k)
+            printf "%s|%.1f|%.2f\n", n, w, u
+        }
+        END { printf "total|%.1f|%.2f\n", tw, tu }' "$2" <(sort -n "$3")
+}
+# memory PID: "rss pss uss" in KiB
+memory() {
+    awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 } /^Private_(Clean|Dirty):/ { u += $2 }
+         END { print r + 0, p + 0, u + 0 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo "0 0 0"
+}
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+# measure PID SECONDS OUT: per-thread figures over SECONDS into OUT, the largest memory into OUT.mem
+measure() {
+    local before after m r p u mr=0 mp=0 mu=0
+    before=$(mktemp) after=$(mktemp)
+    threads "$1" >"$before"
+    for _ in $(seq 1 "$2"); do
+        sleep 1
+        read -r r p u <<<"$(memory "$1")"
+        [ "$r" -gt "$mr" ] && mr=$r; [ "$p" -gt "$mp" ] && mp=$p; [ "$u" -gt "$mu" ] && mu=$u
+    done
+    threads "$1" >"$after"
+    per_thread "$1" "$before" "$after" "$2" >"$3"
+    echo "$mr $mp $mu" >"$3.mem"
+    rm -f "$before" "$after"
+}
+# thread_rows FILE WHAT: a row per thread and one for the whole process
+thread_rows() {
+    local name w u
+    while IFS='|' read -r name w u; do
+        if [ "$name" = total ]; then
+            row "$2: wake-ups a second, whole process" "<= 150" "$w (CPU $u% of a core)" "$(verdict "$w" "<=" 150)"
+        else
+            row "$2: wake-ups a second, thread $name" "(per thread)" "$w (CPU $u%)" "-"
+        fi
+    done <"$1"
+}
+
 if [ -x "$ALEX4" ]; then
     mkdir -p "$WORK/alex/.alex4"
     sed 's/^sound_device = .*/sound_device = 0/' /etc/alex4.ini >"$WORK/alex/.alex4/alex4.ini" 2>/dev/null
@@ -169,39 +212,37 @@ GAME_PID=$!
 GW=$(timeout 20 xdotool search --sync --name '^GROMMELWICK$' | head -1)
 # the game pauses without the focus: it keeps the focus for the whole measurement
 for _ in $(seq 1 50); do xdotool windowfocus "$GW" 2>/dev/null && break; sleep 0.1; done
-sleep 0.5
+sleep 2
+measure "$GAME_PID" "$SECONDS_MENU" "$WORK/menu.txt"
+thread_rows "$WORK/menu.txt" "menu"
 xdotool keydown space; sleep 0.2; xdotool keyup space
 sleep 3
 import -window "$GW" "$BUILD_DIR/bench_game.png" 2>/dev/null
-G0=$(cpu_ns "$GAME_PID"); A0=$( [ -n "$ALEX_PID" ] && cpu_ns "$ALEX_PID")
-T0=$(date +%s.%N)
-GR=0 AR=0 GP=0 AP=0
-for _ in $(seq 1 "$SECONDS_CPU"); do
-    sleep 1
-    r=$(rss_kb "$GAME_PID"); [ "$r" -gt "$GR" ] && GR=$r
-    r=$(pss_kb "$GAME_PID"); [ "$r" -gt "$GP" ] && GP=$r
-    [ -n "$ALEX_PID" ] && { r=$(rss_kb "$ALEX_PID"); [ "$r" -gt "$AR" ] && AR=$r; }
-    [ -n "$ALEX_PID" ] && { r=$(pss_kb "$ALEX_PID"); [ "$r" -gt "$AP" ] && AP=$r; }
-done
-G1=$(cpu_ns "$GAME_PID"); A1=$( [ -n "$ALEX_PID" ] && cpu_ns "$ALEX_PID")
-T1=$(date +%s.%N)
-GCPU=$(awk -v a="$G0" -v b="$G1" -v s="$T0" -v e="$T1" 'BEGIN { printf "%.2f", (b - a) / 1e7 / (e - s) }')
-if [ -n "$ALEX_PID" ] && kill -0 "$ALEX_PID" 2>/dev/null; then
-    ACPU=$(awk -v a="$A0" -v b="$A1" -v s="$T0" -v e="$T1" 'BEGIN { printf "%.2f", (b - a) / 1e7 / (e - s) }')
-    CR=$(awk -v g="$GCPU" -v a="$ACPU" 'BEGIN { printf "%.2f", g / a }')
-    MR=$(awk -v g="$GR" -v a="$AR" 'BEGIN { printf "%.2f", g / a }')
-    row "whole-process CPU playing at 3x, beside alex4 (same Xvfb, same $SECONDS_CPU s)" "<= 0.8 x alex4" \
-        "$GCPU% vs $ACPU% of a core = ${CR} x" "$(verdict "$CR" "<=" 0.8)"
-    row "resident memory playing, beside alex4 (max over the run)" "<= 1.2 x alex4" \
-        "$((GR / 1024)).$(((GR % 1024) * 10 / 1024)) MiB vs $((AR / 1024)).$(((AR % 1024) * 10 / 1024)) MiB = ${MR} x" \
-        "$(verdict "$MR" "<=" 1.2)"
-    PR=$(awk -v g="$GP" -v a="$AP" 'BEGIN { printf "%.2f", (a > 0) ? g / a : 0 }')
-    row "proportional memory (PSS) playing, beside alex4 (max over the run)" "<= 1.2 x alex4" \
-        "$(mib "$GP") vs $(mib "$AP") = ${PR} x" "$(verdict "$PR" "<=" 1.2)"
+[ -n "$ALEX_PID" ] && kill -0 "$ALEX_PID" 2>/dev/null && { measure "$ALEX_PID" "$SECONDS_CPU" "$WORK/alex.txt" & MA=$!; }
+measure "$GAME_PID" "$SECONDS_CPU" "$WORK/play.txt"
+[ -n "${MA:-}" ] && wait "$MA"
+thread_rows "$WORK/play.txt" "playing at 3x"
+GCPU=$(awk -F'|' '$1 == "total" { print $3 }' "$WORK/play.txt")
+read -r GR GP GU <"$WORK/play.txt.mem"
+if [ -s "$WORK/alex.txt" ]; then
+    ACPU=$(awk -F'|' '$1 == "total" { print $3 }' "$WORK/alex.txt")
+    AWAKE=$(awk -F'|' '$1 == "total" { print $2 }' "$WORK/alex.txt")
+    read -r AR AP AU <"$WORK/alex.txt.mem"
+    CR=$(awk -v g="$GCPU" -v a="$ACPU" 'BEGIN { printf "%.2f", a > 0 ? g / a : 0 }')
+    row "whole-process CPU playing at 3x (same Xvfb, same $SECONDS_CPU s as alex4)" "<= 2.0 %" "$GCPU% of a core" "$(verdict "$GCPU" "<=" 2.0)"
+    row "the same beside alex4 playing its first level ($ACPU%, $AWAKE wake-ups a second)" "<= 0.5 x alex4" "${CR} x" "$(verdict "$CR" "<=" 0.5)"
+    for m in RSS PSS USS; do
+        case $m in RSS) g=$GR a=$AR ;; PSS) g=$GP a=$AP ;; USS) g=$GU a=$AU ;; esac
+        r=$(awk -v g="$g" -v a="$a" 'BEGIN { printf "%.2f", a > 0 ? g / a : 0 }')
+        case $m in
+            PSS) row "memory playing, $m (shared pages counted by share), beside alex4" "<= 1.0 x alex4" \
+                     "$(mib "$g") MiB vs $(mib "$a") MiB = $r x" "$(verdict "$r" "<=" 1.0)" ;;
+            *)   row "memory playing, $m, beside alex4" "(reference)" "$(mib "$g") MiB vs $(mib "$a") MiB = $r x" "-" ;;
+        esac
+    done
 else
-    row "whole-process CPU playing at 3x" "<= 0.8 x alex4" "$GCPU% of a core (alex4 did not run)" "not measured"
-    row "resident memory playing" "<= 1.2 x alex4" "$((GR / 1024)) MiB (alex4 did not run)" "not measured"
-    row "proportional memory (PSS) playing" "<= 1.2 x alex4" "$(mib "$GP") (alex4 did not run)" "not measured"
+    row "whole-process CPU playing at 3x" "<= 2.0 %" "$GCPU% of a core (alex4 did not run)" "$(verdict "$GCPU" "<=" 2.0)"
+    row "memory playing, RSS / PSS / USS" "(alex4 did not run)" "$(mib "$GR") / $(mib "$GP") / $(mib "$GU") MiB" "not measured"
 fi
 stop
 

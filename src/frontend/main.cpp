@@ -36,7 +36,7 @@ static void shutdown(void)
 int main(void)
 {
     open_standard_descriptors();
-    desktop_prepare();
+    platform_prepare();
     if (allegro_init() != 0) {
         printf("GROMMELWICK cannot start: no X display could be opened (%s)\n",
                allegro_error[0] ? allegro_error : "is DISPLAY set?");

@@ -67,8 +67,8 @@ int window_closed(void)
 
 // Before the library starts, as it creates its window then: docks and task bars match the
 // window to the desktop entry by its class, recorded as the window maps. The library's own
-// icon never shows; set_window_icon gives the game's.
-void desktop_prepare(void)
+// icon never shows; set_window_icon gives the game's. Called by platform_prepare.
+void prepare_window(void)
 {
     allegro_icon = nullptr;
     xwin_set_window_name("grommelwick", "Grommelwick");

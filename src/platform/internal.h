@@ -18,8 +18,14 @@ void display_tick(void);                  // each tick: a pending Alt+Enter, col
 void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again
 void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in w x h, centred
 
+// The library's background handlers (src/platform/background.cpp): taken from the library's own
+// thread before it starts, and run by the tick wait.
+void take_background(void);
+void run_background(void);                // once a tick
+
 // The desktop (src/platform/desktop.cpp): Alt+Enter, the window manager, the focus. It calls
 // nothing else of the platform: pacing and the display call it.
+void prepare_window(void);                // before the library starts: its class, no library icon
 void desktop_attach(void);                // after each mode set: key filter, focus callbacks, class
 int  fullscreen_requested(void);          // 1 once after each Alt+Enter (kept out of the key buffer)
 void focus_changed(int in);               // the window got (1) or lost (0) the focus

@@ -110,6 +110,8 @@ int install_mod(int channels)
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &old);
     int started = pthread_create(&pump, nullptr, pump_main, nullptr);
+    if (started == 0)
+        pthread_setname_np(pump, "gwk-music");   // as the bench and top show it
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (started != 0) {
         stop_audio_stream(s);

@@ -4,8 +4,8 @@
 #include <time.h>
 
 // Everything done once a tick is done here, so the calls run one way: the tick wait asks the
-// display (Alt+Enter, colours), the desktop (the focus) and the music kit (the hold); none of
-// them calls back.
+// display (Alt+Enter, colours), the desktop (the focus), the music kit (the hold) and the
+// library's background handlers (input, sound mixing); none of them calls back.
 
 void (*tick_hook)(void) = nullptr;
 long ticks_waited = 0;
@@ -29,17 +29,9 @@ static void advance(timespec &t)
     }
 }
 
-// Until the next tick, or the test's own step instead. A closed window ends the program here,
-// between two frames, where nothing is half written: the hall of fame is only ever replaced
-// whole, and the library is shut down as at the menu's X.
-static void sleep_tick(void)
+// Until the next deadline on the monotonic clock.
+static void sleep_until_deadline(void)
 {
-    if (window_closed())
-        exit(0);
-    if (tick_hook) {
-        tick_hook();
-        return;
-    }
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     if (!started) {
@@ -54,6 +46,27 @@ static void sleep_tick(void)
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
     }
+}
+
+// Until the next tick, or the test's own step instead; then the library's input and sound, so
+// the frame that follows reads the keys as they are. A closed window ends the program here,
+// between two frames, where nothing is half written: the hall of fame is only ever replaced
+// whole, and the library is shut down as at the menu's X.
+static void sleep_tick(void)
+{
+    if (window_closed())
+        exit(0);
+    if (tick_hook)
+        tick_hook();
+    else
+        sleep_until_deadline();
+    run_background();
+}
+
+void platform_prepare(void)
+{
+    take_background();
+    prepare_window();
 }
 
 static bool held(void)

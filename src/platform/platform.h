@@ -17,7 +17,7 @@ struct MODFILE;
 // The window and the 70 Hz tick (src/platform/display.cpp, desktop.cpp, pacing.cpp). Alt+Enter
 // switches to full screen and back, handled within the tick wait like the hold for the focus;
 // the window manager's close button ends the program at the next tick (exit status 0).
-void desktop_prepare(void);               // before allegro_init: the window's class, no library icon
+void platform_prepare(void);              // before allegro_init: the window's class, its background work
 int  display_open(void);                  // open the window; 0 or -1 with allegro_error set
 void set_window_icon(BITMAP *picture, int scale, const RGB *p);   // 8 bits, colour 0 transparent
 void display_close(void);

@@ -26,8 +26,10 @@ differs() {
 # Taps J until the joystick line no longer looks like $1: a tap can span 0, 1 or 2 menu
 # frames, and each frame with J down toggles, so a single tap is not enough to be sure.
 tap_j_until_differs_from() {
-    for _ in $(seq 1 20); do
-        tap j 0.01
+    for i in $(seq 1 20); do
+        # held for 0 to 50 ms: a machine that samples the keys on a steady beat sees one
+        # length always as the same number of frames, so the length varies
+        tap j "0.0$((i % 6))"
         sleep 0.3
         shot "$TMP/now.png"
         joystick_line "$TMP/now.png" "$TMP/now_line.png"
