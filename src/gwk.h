@@ -122,11 +122,38 @@ int get_block(int col, int row, int room);
 
 // Block table (src/world/blocks.cpp).
 struct BLOCKDAT {
-    int background;
-    int passable;
-    int kind;
-    int ramp;
-    int layer;
+    int background;     // BACK_: what the cell does to a player whose feet are in it
+    int passable;       // PASS_: whether it stops the side and head probes
+    int kind;           // KIND_: what touching or standing on it does
+    int ramp;           // RAMP_: a slope, and which way it rises
+    int layer;          // LAYER_: the drawing pass (read from entry v - 1 for cell value v)
+};
+enum {
+    BACK_FLOOR = 0,     // a solid top: stood on, ends a fall
+    BACK_AIR = 1,       // starts a fall
+    BACK_HOVER = 10,    // passed through by a fall, but no fall starts on it
+};
+enum {
+    PASS_WALL = 0,      // stops him; every other value lets him through
+    PASS_OPEN = 1,
+    PASS_START = 9,     // nasty starts and markers, open like PASS_OPEN
+};
+enum {
+    KIND_PLAIN = 0,
+    KIND_ITEM = 1,              // collected at a touch
+    KIND_DEADLY = 2,            // kills at a touch
+    KIND_CONVEYOR_RIGHT = 3,    // carries whoever stands on it a pixel a frame
+    KIND_CONVEYOR_LEFT = 4,
+    KIND_TORCH = 5,             // the torch's own kind, which nothing reads
+};
+enum {
+    RAMP_NONE = 0,
+    RAMP_UP_LEFT = 1,
+    RAMP_UP_RIGHT = 2,
+};
+enum {
+    LAYER_FRONT = 0,    // drawn after the sprites
+    LAYER_BACK = 1,     // drawn before them
 };
 extern BLOCKDAT block[256];
 extern int blokki;
@@ -195,6 +222,17 @@ struct ZARNO {
     int visited[ROOM_COUNT];
 };
 extern ZARNO zarno;
+
+// Which way he faces (ZARNO::dir), also the first of his four walk frames in the sheet's row.
+enum { DIR_RIGHT = 1, DIR_LEFT = 5 };
+
+// The fatal fall: a landing kills when the fall counter is above FATAL_AIRCOUNT, except on
+// the cushion, cell value SAFE_LANDING. The game, the replay's events and the checker ask this.
+enum { FATAL_AIRCOUNT = 40, SAFE_LANDING = 80 };
+inline bool fatal_landing(int aircount, int foot)
+{
+    return aircount > FATAL_AIRCOUNT && foot != SAFE_LANDING;
+}
 extern int tick;            // frame counter of the game loop, 0..15
 
 void init_zarno(void);

@@ -113,7 +113,7 @@ int game(void)
         advance_tick();
         clear_to_color(bmp, 0);
         skrollaa();
-        draw_map(1);
+        draw_map(LAYER_BACK);
         move_nastas();
         zarno_probe();
         zarno_scan();
@@ -121,7 +121,7 @@ int game(void)
         joystick_key();
         music_key();
         draw_zarno();
-        draw_map(0);
+        draw_map(LAYER_FRONT);
         draw_status();
         zarno_exit();
         flash();

@@ -4,7 +4,7 @@
 // A wall stops the side and head probes; every other passable value lets the player through.
 static bool wall(int index)
 {
-    return block[get_map(index)].passable == 0;
+    return block[get_map(index)].passable == PASS_WALL;
 }
 
 // Air motion: the arc comes from vy stepping down every fifth frame, not from a table.
@@ -37,13 +37,13 @@ static void move_air(void)
         if (zarno.aircount == 15)
             zarno.vx = 0;
     }
-    if (block[zarno.foot].background == 0 && zarno.vy > 0) {
+    if (block[zarno.foot].background == BACK_FLOOR && zarno.vy > 0) {
         zarno.airborne = 0;
         zarno.y = 8 * zarno.footrow;
         zarno_muck();
     }
-    if (block[zarno.footup].ramp != 0
-        && (block[zarno.footleft].ramp != 0 || block[zarno.footright].ramp != 0)
+    if (block[zarno.footup].ramp != RAMP_NONE
+        && (block[zarno.footleft].ramp != RAMP_NONE || block[zarno.footright].ramp != RAMP_NONE)
         && zarno.vy > 0) {
         zarno.airborne = 0;
         zarno.y = 8 * zarno.footrow - 1;
@@ -75,16 +75,16 @@ static void read_controls(void)
 static void walk_ramp(void)
 {
     int ramp = block[zarno.foot].ramp;
-    if (ramp != 1 && ramp != 2)
+    if (ramp != RAMP_UP_LEFT && ramp != RAMP_UP_RIGHT)
         return;
-    int rise = ramp == 2 ? -1 : 1;   // the step in y of a pixel to the right
+    int rise = ramp == RAMP_UP_RIGHT ? -1 : 1;   // the step in y of a pixel to the right
     if (zarno.right) {
-        zarno.dir = 1;
+        zarno.dir = DIR_RIGHT;
         zarno.x++;
         zarno.y += rise;
     }
     if (zarno.left) {
-        zarno.dir = 5;
+        zarno.dir = DIR_LEFT;
         zarno.x--;
         zarno.y -= rise;
     }
@@ -94,16 +94,16 @@ static void walk_ramp(void)
 static void walk(void)
 {
     if (zarno.right) {
-        if (zarno.dir == 1)
+        if (zarno.dir == DIR_RIGHT)
             zarno.x++;
         else
-            zarno.dir = 1;
+            zarno.dir = DIR_RIGHT;
     }
     if (zarno.left) {
-        if (zarno.dir == 5)
+        if (zarno.dir == DIR_LEFT)
             zarno.x--;
         else
-            zarno.dir = 5;
+            zarno.dir = DIR_LEFT;
     }
 }
 
@@ -112,9 +112,9 @@ void zarno_move(void)
     if (zarno.airborne)
         move_air();
 
-    if (block[zarno.foot].kind == 3)
+    if (block[zarno.foot].kind == KIND_CONVEYOR_RIGHT)
         zarno.x++;
-    if (block[zarno.foot].kind == 4)
+    if (block[zarno.foot].kind == KIND_CONVEYOR_LEFT)
         zarno.x--;
 
     read_controls();
@@ -128,12 +128,12 @@ void zarno_move(void)
         if (wall(zarno.leftidx))
             zarno.x++;
     }
-    if (!zarno.airborne && block[zarno.foot].ramp == 0)
+    if (!zarno.airborne && block[zarno.foot].ramp == RAMP_NONE)
         walk();
     if (!zarno.airborne && zarno.jump)
         zarno_jump();
     // background 1 starts a fall; other non-zero values (the hover block) neither start nor end one
-    if (block[zarno.foot].background == 1 && !zarno.airborne) {
+    if (block[zarno.foot].background == BACK_AIR && !zarno.airborne) {
         zarno.airborne = 1;
         zarno.vy = 1;
         zarno.vx = 0;
@@ -149,25 +149,25 @@ void zarno_jump(void)
     zarno.vx = 0;
     zarno.y--;
     if (zarno.right) {
-        zarno.dir = 1;
+        zarno.dir = DIR_RIGHT;
         zarno.vx = 1;
     }
     if (zarno.left) {
-        zarno.dir = 5;
+        zarno.dir = DIR_LEFT;
         zarno.vx = -1;
     }
     zarno.airborne = 1;
     zarno.vy = -2;
 }
 
-// Settles the player after a landing; cell value 80 is a safe landing from any height.
+// Settles the player after a landing, which kills after a long fall (fatal_landing).
 void zarno_muck(void)
 {
-    if (zarno.aircount > 40 && zarno.foot != 80)
+    if (fatal_landing(zarno.aircount, zarno.foot))
         zarno.dead = 1;
     zarno.xoff = zarno.x % 8;
-    if (block[zarno.foot].ramp == 2)
+    if (block[zarno.foot].ramp == RAMP_UP_RIGHT)
         zarno.y += 7 - zarno.xoff;
-    if (block[zarno.foot].ramp == 1)
+    if (block[zarno.foot].ramp == RAMP_UP_LEFT)
         zarno.y += zarno.xoff;
 }

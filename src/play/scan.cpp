@@ -1,8 +1,6 @@
 // Items and deadly blocks, touched pixel by pixel against the player's sprite.
 #include "gwk.h"
 
-enum { KIND_ITEM = 1, KIND_DEADLY = 2 };
-
 // A point outside a sheet (or a sheet that is missing) counts as transparent.
 static int sheet_pixel(BITMAP *sheet, int x, int y)
 {

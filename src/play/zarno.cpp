@@ -10,7 +10,7 @@ void init_zarno(void)
     zarno.x = 290;
     zarno.y = 120;
     zarno.lives = 8;
-    zarno.dir = 1;
+    zarno.dir = DIR_RIGHT;
     zarno.respawnx = 290;
     zarno.respawny = 120;
     zarno.room = 51;

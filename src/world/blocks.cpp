@@ -10,7 +10,7 @@ void makeblock(int background, int passable, int kind, int layer)
     block[blokki].background = background;
     block[blokki].passable = passable;
     block[blokki].kind = kind;
-    block[blokki].ramp = 0;
+    block[blokki].ramp = RAMP_NONE;
     block[blokki].layer = layer;
     blokki++;
 }
@@ -97,17 +97,16 @@ static const struct {
     {  159,  159,    0,    1,    0,    1 },
 };
 
-// Slopes: ramp 1 leans one way, ramp 2 the other.
+// Slopes.
 static const struct {
     int entry, ramp;
 } RAMPS[] = {
-    // entry ramp
-    {  10, 1 },
-    { 130, 1 },
-    { 158, 1 },
-    {  11, 2 },
-    { 131, 2 },
-    { 159, 2 },
+    { 10, RAMP_UP_LEFT },
+    { 130, RAMP_UP_LEFT },
+    { 158, RAMP_UP_LEFT },
+    { 11, RAMP_UP_RIGHT },
+    { 131, RAMP_UP_RIGHT },
+    { 159, RAMP_UP_RIGHT },
 };
 
 // Called at every game start; entries 160..255 are never written and stay zero.

@@ -24,7 +24,7 @@ bool is_invisible(int v)
            (v >= 134 && v <= 141);
 }
 
-// Draws the cells of the current room whose layer is `layer` (1 back, 0 front), column by
+// Draws the cells of the current room whose layer is `layer` (LAYER_BACK, LAYER_FRONT), column by
 // column; the flickering block draws a random number per pixel row in that order. A room
 // outside the map has only empty cells.
 void draw_map(int layer)

@@ -8,7 +8,7 @@
 #include <string.h>
 #include <unordered_map>
 
-static const int MAX_AIRCOUNT = 41;     // a landing above 40 kills; higher counts change nothing
+static const int MAX_AIRCOUNT = FATAL_AIRCOUNT + 1;    // a landing above it kills; higher counts change nothing
 static const int LOOP_SEARCH_LIMIT = 200000;
 static const size_t MAX_TOUCHES_KEPT = 256;
 
@@ -34,7 +34,7 @@ static uint64_t pack(const ZARNO &z)
     uint64_t k = (uint64_t)z.room;
     k = k << 9 | (uint64_t)(z.x & 511);
     k = k << 8 | (uint64_t)(z.y & 255);
-    k = k << 1 | (uint64_t)(z.dir == 5);
+    k = k << 1 | (uint64_t)(z.dir == DIR_LEFT);
     k = k << 1 | (uint64_t)air;
     k = k << 6 | (uint64_t)(ac + 3);
     k = k << 3 | (uint64_t)(vy + 2);
@@ -58,7 +58,7 @@ static void unpack(uint64_t k, ZARNO &z)
     k >>= 6;
     z.airborne = (int)(k & 1);
     k >>= 1;
-    z.dir = (k & 1) ? 5 : 1;
+    z.dir = (k & 1) ? DIR_LEFT : DIR_RIGHT;
     k >>= 1;
     z.y = (int)(k & 255);
     k >>= 8;
@@ -185,19 +185,14 @@ static bool scan_here(std::vector<int> *touched)
     zarno.dead = 0;
     zarno_scan();
     if (zarno.items > 0) {
-        // the scan empties what it collects: note the cells and put them back
-        for (int dc = -2; dc <= 2; dc++)
-            for (int dr = -2; dr <= 2; dr++) {
-                int cx = zarno.footcol + dc, cy = zarno.bodyrow + dr;
-                if (cx < 0 || cx >= ROOM_COLS || cy < 0 || cy >= ROOM_ROWS)
-                    continue;
-                int i = zarno.roombase + ROOM_COLS * cy + cx;
-                if (map[i] != g_world[i]) {
-                    map[i] = g_world[i];
-                    if (touched && !zarno.dead)
-                        touched->push_back(i);
-                }
-            }
+        // the scan empties what it collects: note the cells it changed and restore the room
+        unsigned char *room = map + zarno.roombase;
+        const unsigned char *given = g_world + zarno.roombase;
+        if (touched && !zarno.dead)
+            for (int i = 0; i < ROOM_CELLS; i++)
+                if (room[i] != given[i])
+                    touched->push_back(zarno.roombase + i);
+        memcpy(room, given, ROOM_CELLS);
     }
     return !zarno.dead;
 }
@@ -212,7 +207,7 @@ static void frame_steps(std::vector<Step> &out, bool *died = nullptr)
         *died = false;
     ZARNO base = zarno;
     // in the air, away from slopes, the controls change nothing unless he lands in this frame
-    bool air_only = base.airborne && block[base.foot].ramp == 0 && block[base.footup].ramp == 0;
+    bool air_only = base.airborne && block[base.foot].ramp == RAMP_NONE && block[base.footup].ramp == RAMP_NONE;
     for (int input = 0; input < 8; input++) {
         zarno = base;
         set_controls(input);
@@ -252,7 +247,7 @@ static bool can_stand(uint64_t start)
         zarno_probe();
         if (!scan_here(nullptr))
             continue;
-        if (!zarno.airborne && block[zarno.foot].background != 1)
+        if (!zarno.airborne && block[zarno.foot].background != BACK_AIR)
             return true;
         frame_steps(steps);
         for (const Step &s : steps)
@@ -289,7 +284,7 @@ static bool ambushed(int room, int x, int y)
     zarno.room = room;
     zarno.x = x;
     zarno.y = y;
-    zarno.dir = 1;
+    zarno.dir = DIR_RIGHT;
     zarno.xoff = x % 8;
     zarno_probe();
     set_nastas();
@@ -327,7 +322,7 @@ static void count_cells(const unsigned char *world, WorldReport &rep, std::vecto
         int starts = 0;
         for (int i = 0; i < ROOM_CELLS; i++) {
             int idx = r * ROOM_SIZE + i, v = world[idx];
-            if (block[v].kind == 1) {
+            if (block[v].kind == KIND_ITEM) {
                 is_item[idx] = 1;
                 rep.items[r]++;
                 rep.item_total++;
@@ -380,7 +375,7 @@ static void explore(const unsigned char *world, WorldReport &rep, Exploration &e
         v = 1;
     // the feet row of the start is y / 8: a game that began in mid-air would start with a fall
     int start_cell = world[zarno.room * ROOM_SIZE + (zarno.y / 8) * ROOM_COLS + zarno.x / 8];
-    rep.start_on_floor = zarno.y % 8 == 0 && block[start_cell].background == 0;
+    rep.start_on_floor = zarno.y % 8 == 0 && block[start_cell].background == BACK_FLOOR;
     uint64_t start = pack(zarno);
     StateSet seen;
     seen.insert(start);
@@ -396,7 +391,7 @@ static void explore(const unsigned char *world, WorldReport &rep, Exploration &e
         zarno_probe();
         hit.clear();
         bool alive = scan_here(&hit);
-        bool standing = !zarno.airborne && block[zarno.foot].background != 1;
+        bool standing = !zarno.airborne && block[zarno.foot].background != BACK_AIR;
         for (int i : hit) {
             std::vector<uint64_t> &t = ex.touches[i];
             if (!touched[i] && t.size() < MAX_TOUCHES_KEPT)
@@ -614,7 +609,7 @@ static void judge_entries(const unsigned char *world, WorldReport &rep, const Ex
         }
         for (const auto &e : ex.entry_points[r]) {
             int foot = world[r * ROOM_SIZE + (e.second / 8) * ROOM_COLS + e.first / 8];
-            bool standing = e.second % 8 == 0 && block[foot].background == 0;
+            bool standing = e.second % 8 == 0 && block[foot].background == BACK_FLOOR;
             if (standing && ambushed(r, e.first, e.second)) {
                 add_spot(rep.ambushes, r, e.first, e.second);
                 break;
@@ -764,11 +759,11 @@ RoomShape room_shape(const unsigned char *world, const WorldReport &rep, int roo
             s.empty++;
         if (is_start_cell(v))
             s.nasties++;
-        if (block[v].kind == 2)
+        if (block[v].kind == KIND_DEADLY)
             s.deadly++;
-        if (row > 0 && block[v].background == 0) {
+        if (row > 0 && block[v].background == BACK_FLOOR) {
             int above = cells[i - ROOM_COLS];
-            if (block[above].background != 0 && block[above].passable != 0) {
+            if (block[above].background != BACK_FLOOR && block[above].passable != PASS_WALL) {
                 s.surfaces++;
                 s.on_grid += row % 3 == 0 && row >= 3 && row <= 21;
             }

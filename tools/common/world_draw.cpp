@@ -21,14 +21,14 @@ void draw_room(int room)
 {
     zarno.room = room;
     clear_to_color(bmp, 0);
-    draw_map(1);
+    draw_map(LAYER_BACK);
     for (int col = 0; col < ROOM_COLS; col++)
         for (int row = 0; row < ROOM_ROWS - 1; row++)
             if (int t = nasty_start_type(map[room * ROOM_SIZE + row * ROOM_COLS + col]))
                 draw_nasty_start(col, row, t, room);
     if (room == 51)
         masked_blit(sprites, bmp, 0, 32, 290 - 8, 120 - 20, 16, 16);
-    draw_map(0);
+    draw_map(LAYER_FRONT);
     if (room == 51)
         rect(bmp, 290 - 9, 120 - 21, 290 + 8, 120 - 4, 15);
 }

@@ -40,12 +40,12 @@ void events_tick(long frame)
     last_room = zarno.room;
 }
 
-// Which of the frame's steps set the kill flag: a fatal landing leaves the fall counter
-// above 40 on a standing player; a deadly block is found by the game's own scan run again
+// Which of the frame's steps set the kill flag: a fatal landing (fatal_landing) leaves its fall
+// counter on a standing player; a deadly block is found by the game's own scan run again
 // on the frame's starting position; what is neither was a nasty.
 static const char *death_cause(void)
 {
-    bool fall = zarno.airborne == 0 && zarno.aircount > 40 && zarno.foot != 80;
+    bool fall = zarno.airborne == 0 && fatal_landing(zarno.aircount, zarno.foot);
     ZARNO now = zarno;
     memcpy(map_copy, map, MAP_SIZE);
     zarno = frame_start;

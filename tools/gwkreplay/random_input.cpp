@@ -85,7 +85,7 @@ static bool body_free(int room, int x, int y)
             int col = (x + dx) / 8, row = (y - dy) / 8;
             if (col < 0 || col >= ROOM_COLS || row < 0 || row >= ROOM_ROWS)
                 return false;
-            if (block[get_map(ROOM_SIZE * room + ROOM_COLS * row + col)].passable == 0)
+            if (block[get_map(ROOM_SIZE * room + ROOM_COLS * row + col)].passable == PASS_WALL)
                 return false;
         }
     return true;
@@ -99,7 +99,7 @@ static bool survives(int room, int x, int y)
     zarno.room = room;
     zarno.x = x;
     zarno.y = y;
-    zarno.dir = 1;
+    zarno.dir = DIR_RIGHT;
     zarno.lives = 8;
     for (int f = 0; f < STILL_FRAMES; f++) {
         zarno_probe();
