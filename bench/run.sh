@@ -228,12 +228,12 @@ if [ -s "$WORK/alex.txt" ]; then
     ACPU=$(awk -F'|' '$1 == "total" { print $3 }' "$WORK/alex.txt")
     AWAKE=$(awk -F'|' '$1 == "total" { print $2 }' "$WORK/alex.txt")
     read -r AR AP AU <"$WORK/alex.txt.mem"
-    CR=$(awk -v g="$GCPU" -v a="$ACPU" 'BEGIN { printf "%.2f", a > 0 ? g / a : 0 }')
+    CR=$(awk -v g="$GCPU" -v a="$ACPU" 'BEGIN { printf "%.2f", (a > 0 ? g / a : 0) }')
     row "whole-process CPU playing at 3x (same Xvfb, same $SECONDS_CPU s as alex4)" "<= 2.0 %" "$GCPU% of a core" "$(verdict "$GCPU" "<=" 2.0)"
     row "the same beside alex4 playing its first level ($ACPU%, $AWAKE wake-ups a second)" "<= 0.5 x alex4" "${CR} x" "$(verdict "$CR" "<=" 0.5)"
     for m in RSS PSS USS; do
         case $m in RSS) g=$GR a=$AR ;; PSS) g=$GP a=$AP ;; USS) g=$GU a=$AU ;; esac
-        r=$(awk -v g="$g" -v a="$a" 'BEGIN { printf "%.2f", a > 0 ? g / a : 0 }')
+        r=$(awk -v g="$g" -v a="$a" 'BEGIN { printf "%.2f", (a > 0 ? g / a : 0) }')
         case $m in
             PSS) row "memory playing, $m (shared pages counted by share), beside alex4" "<= 1.0 x alex4" \
                      "$(mib "$g") MiB vs $(mib "$a") MiB = $r x" "$(verdict "$r" "<=" 1.0)" ;;

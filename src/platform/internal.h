@@ -23,6 +23,11 @@ void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in 
 void take_background(void);
 void run_background(void);                // once a tick
 
+// The library's timer (src/platform/timer.cpp): a driver of ours, with no thread, whose
+// callbacks the tick wait calls as they fall due.
+void take_timer(void);
+void run_timers(void);                    // once a tick
+
 // The desktop (src/platform/desktop.cpp): Alt+Enter, the window manager, the focus. It calls
 // nothing else of the platform: pacing and the display call it.
 void prepare_window(void);                // before the library starts: its class, no library icon

@@ -60,12 +60,14 @@ static void sleep_tick(void)
         tick_hook();
     else
         sleep_until_deadline();
+    run_timers();
     run_background();
 }
 
 void platform_prepare(void)
 {
     take_background();
+    take_timer();
     prepare_window();
 }
 
