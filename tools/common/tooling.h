@@ -44,5 +44,12 @@ TextLines read_lines(const std::string &path);
 // false when it cannot be opened.
 bool read_packfile(const std::string &path, Bytes &out);
 bool file_exists(const std::string &path);
+// The words of a line of a text source, split at white space; a word that starts with '#'
+// starts a comment to the end of the line (inside a word '#' is a character).
+std::vector<std::string> split_words(const std::string &line);
+// s as a whole decimal number from lo to hi; otherwise stops the build at file:line saying so.
+int read_number(const std::string &file, int line, const std::string &s, int lo, int hi);
+int read_number(const std::string &file, int line, const std::string &s);     // any whole number
+
 // Stops the build with "file:line:col: message" (line and col 0 are left out).
 [[noreturn]] void fail_at(const std::string &file, int line, int col, const std::string &message);

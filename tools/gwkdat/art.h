@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-std::vector<std::string> split_words(const std::string &line);
-
 // The block sheet palette (which becomes the main palette), the sprite palette and the
 // player's colours, with the characters the pictures are written in.
 struct ArtPalette {

@@ -2,44 +2,15 @@
 #include "art.h"
 #include <stdlib.h>
 
-std::vector<std::string> split_words(const std::string &line)
-{
-    std::vector<std::string> w;
-    std::string cur;
-    for (char c : line) {
-        if (c == '#' && cur.empty())
-            break;
-        if (c == ' ' || c == '\t') {
-            if (!cur.empty())
-                w.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        w.push_back(cur);
-    return w;
-}
-
-static int number(const TextLines &t, int line, const std::string &s, int lo, int hi)
-{
-    char *end = nullptr;
-    long v = strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end || v < lo || v > hi)
-        fail_at(t.path, line, 0, "\"" + s + "\" is not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return (int)v;
-}
-
 // "r,g,b" on the 0..255 scale
 static void colour(const TextLines &t, int line, const std::string &s, uint8_t out[3])
 {
     size_t a = s.find(','), b = s.rfind(',');
     if (a == std::string::npos || a == b)
         fail_at(t.path, line, 0, "\"" + s + "\" is not a colour r,g,b");
-    out[0] = (uint8_t)number(t, line, s.substr(0, a), 0, 255);
-    out[1] = (uint8_t)number(t, line, s.substr(a + 1, b - a - 1), 0, 255);
-    out[2] = (uint8_t)number(t, line, s.substr(b + 1), 0, 255);
+    out[0] = (uint8_t)read_number(t.path, line, s.substr(0, a), 0, 255);
+    out[1] = (uint8_t)read_number(t.path, line, s.substr(a + 1, b - a - 1), 0, 255);
+    out[2] = (uint8_t)read_number(t.path, line, s.substr(b + 1), 0, 255);
 }
 
 // Entries the game overwrites at start-up: sprite colours, the player's fixed colours, the title.
@@ -83,18 +54,18 @@ ArtPalette read_palette(const std::string &path)
         if (w.empty())
             continue;
         if (w[0] == "entry" && (w.size() == 4 || w.size() == 6) && (w.size() == 4 || w[4] == "shade")) {
-            int e = number(t, line, w[1], 0, 255);
+            int e = read_number(t.path, line, w[1], 0, 255);
             if (overwritten(e))
                 fail_at(t.path, line, 0, "entry " + w[1] + " is overwritten at start-up");
             claim(t, line, ap, e);
             add_char(t, line, ap.block_chars, w[2], e);
             colour(t, line, w[3], ap.main[e]);
             if (w.size() == 6) {
-                shade_of.push_back({ e, number(t, line, w[5], 0, 255) });
+                shade_of.push_back({ e, read_number(t.path, line, w[5], 0, 255) });
                 shade_line.push_back(line);
             }
         } else if (w[0] == "ramp" && w.size() == 7) {
-            int e = number(t, line, w[2], 52, 255 - RAMP_TWIN - 3);
+            int e = read_number(t.path, line, w[2], 52, 255 - RAMP_TWIN - 3);
             std::vector<int> &r = ap.ramps[w[1]];
             if (!r.empty())
                 fail_at(t.path, line, 0, "ramp " + w[1] + " is given twice");
@@ -111,7 +82,7 @@ ArtPalette read_palette(const std::string &path)
                 r.push_back(a);
             }
         } else if (w[0] == "sprite" && w.size() == 4) {
-            int p = number(t, line, w[1], 1, 31);
+            int p = read_number(t.path, line, w[1], 1, 31);
             add_char(t, line, ap.sprite_chars, w[2], p);
             if (w[3] == "flash") {
                 if (p != 3)
@@ -121,7 +92,7 @@ ArtPalette read_palette(const std::string &path)
             }
         } else if (w[0] == "player" && w.size() == 4) {
             // colours 1..3 are the fixed entries 49..51; from 4 on they are main entries 48 + p
-            int p = number(t, line, w[1], 1, 79);
+            int p = read_number(t.path, line, w[1], 1, 79);
             add_char(t, line, ap.player_chars, w[2], p);
             int e = 48 + p;
             if (p >= 4) {

@@ -15,15 +15,6 @@ struct SpriteSource {
 
 }
 
-static int number(const TextLines &t, int line, const std::string &s)
-{
-    char *end = nullptr;
-    long v = strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end)
-        fail_at(t.path, line, 0, "\"" + s + "\" is not a number");
-    return (int)v;
-}
-
 // One operation on a picture: mirror, flip, rot (a quarter turn clockwise), shift dx dy
 // (what moves in is transparent), roll dx dy (with wrap-around), swap XY (colour X becomes Y).
 static Picture apply(const TextLines &t, int line, const Picture &p, const std::vector<std::string> &w, size_t &i)
@@ -34,7 +25,7 @@ static Picture apply(const TextLines &t, int line, const Picture &p, const std::
     auto arg = [&](void) {
         if (++i >= w.size())
             fail_at(t.path, line, 0, op + " needs more arguments");
-        return number(t, line, w[i]);
+        return read_number(t.path, line, w[i]);
     };
     if (op == "mirror" || op == "flip" || op == "rot") {
         for (int y = 0; y < s; y++)
@@ -133,16 +124,16 @@ void draw_sprites(const std::string &path, const ArtPalette &ap, Image &sheet)
                 fail_at(t.path, line, 0, "expected: sprite NAME at X Y mode M [player] [size 32]");
             sp = SpriteSource();
             sp.name = w[1];
-            sp.x = number(t, line, w[3]);
-            sp.y = number(t, line, w[4]);
-            sp.mode = number(t, line, w[6]);
+            sp.x = read_number(t.path, line, w[3]);
+            sp.y = read_number(t.path, line, w[4]);
+            sp.mode = read_number(t.path, line, w[6]);
             if (sp.mode < 0 || sp.mode > 2)
                 fail_at(t.path, line, 0, "mode is 0, 1 or 2");
             for (size_t i = 7; i < w.size(); i++)
                 if (w[i] == "player")
                     sp.player = true;
                 else if (w[i] == "size" && i + 1 < w.size())
-                    sp.size = number(t, line, w[++i]);
+                    sp.size = read_number(t.path, line, w[++i]);
                 else
                     fail_at(t.path, line, 0, "unknown word " + w[i]);
             if (sp.size != 16 && !(sp.size == 32 && sp.mode == 2))

@@ -79,10 +79,7 @@ std::vector<Tile> read_tiles(const std::string &path, const ArtPalette &ap)
             continue;
         if (w[0] != "tile" || w.size() < 2)
             fail_at(t.path, line, 1, "expected: tile VALUE name [: ramp [ramp]] [like VALUE [mirror] [flip] [swap XY]...]");
-        char *end = nullptr;
-        long v = strtol(w[1].c_str(), &end, 10);
-        if (*end || v < 1 || v > 160)
-            fail_at(t.path, line, 0, "a tile's value is a cell value from 1 to 160");
+        int v = read_number(t.path, line, w[1], 1, 160);
         if (never_drawn((int)v))
             fail_at(t.path, line, 0, "cell value " + w[1] + " is a nasty start or marker and never drawn");
         if (tiles[v].drawn)
@@ -104,8 +101,8 @@ std::vector<Tile> read_tiles(const std::string &path, const ArtPalette &ap)
             // like U: U's picture in this tile's ramps, then the operations in order
             if (i + 1 >= w.size())
                 fail_at(t.path, line, 0, "like needs a cell value");
-            long u = strtol(w[i + 1].c_str(), &end, 10);
-            if (*end || u < 1 || u > 160 || !tiles[u].drawn)
+            int u = read_number(t.path, line, w[i + 1], 1, 160);
+            if (!tiles[u].drawn)
                 fail_at(t.path, line, 0, "like " + w[i + 1] + ": that tile is not given above");
             src.line = srcs[u].line;
             src.like_line = line;

@@ -56,7 +56,7 @@ void scene_preview(const std::string &scene, const std::vector<Tile> &tiles, con
         if (w.empty())
             continue;
         if (w[0] == "legend" && w.size() == 3 && w[1].size() == 1) {
-            legend[w[1][0]] = atoi(w[2].c_str());
+            legend[w[1][0]] = read_number(t.path, line, w[2], 0, 255);
         } else if (w[0] == "room") {
             for (int r = 0; r < 25; r++) {
                 if (n + 1 + r >= t.lines.size() || t.lines[n + 1 + r].size() < 40)
@@ -70,11 +70,11 @@ void scene_preview(const std::string &scene, const std::vector<Tile> &tiles, con
             }
             n += 25;
         } else if (w[0] == "sprite" && (w.size() == 5 || w.size() == 6)) {
-            sprites.push_back({ atoi(w[1].c_str()), atoi(w[2].c_str()), atoi(w[3].c_str()), atoi(w[4].c_str()),
-                                w.size() == 6 ? atoi(w[5].c_str()) : 16 });
+            auto at = [&](size_t k) { return read_number(t.path, line, w[k]); };
+            sprites.push_back({ at(1), at(2), at(3), at(4), w.size() == 6 ? at(5) : 16 });
         } else if (w[0] == "player" && w.size() == 4) {
-            int f = atoi(w[3].c_str());
-            players.push_back({ atoi(w[1].c_str()) - 8, atoi(w[2].c_str()) - 20, f * 16, 32, 16 });
+            int f = read_number(t.path, line, w[3], 0, 7);
+            players.push_back({ read_number(t.path, line, w[1]) - 8, read_number(t.path, line, w[2]) - 20, f * 16, 32, 16 });
         } else {
             fail_at(t.path, line, 0, "expected: legend CHAR VALUE | room | sprite X Y SX SY [SIZE] | player X Y FRAME");
         }

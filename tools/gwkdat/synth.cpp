@@ -164,24 +164,7 @@ std::vector<SourceLine> source_lines(const std::string &text)
             end = text.size();
         std::string l = text.substr(start, end - start);
         number++;
-        // a word that starts with '#' starts a comment; inside a word it is a sharp (C#2)
-        for (size_t k = 0; k < l.size(); k++)
-            if (l[k] == '#' && (k == 0 || isspace((unsigned char)l[k - 1]))) {
-                l.resize(k);
-                break;
-            }
-        SourceLine sl { number, {} };
-        size_t i = 0;
-        while (i < l.size()) {
-            while (i < l.size() && isspace((unsigned char)l[i]))
-                i++;
-            size_t j = i;
-            while (j < l.size() && !isspace((unsigned char)l[j]))
-                j++;
-            if (j > i)
-                sl.words.push_back(l.substr(i, j - i));
-            i = j;
-        }
+        SourceLine sl { number, split_words(l) };
         if (!sl.words.empty())
             lines.push_back(sl);
         start = end + 1;

@@ -14,48 +14,20 @@ static const int BAYER[4][4] = {
     { 15,  7, 13,  5 },
 };
 
-// The words of a line before any '#'.
-static std::vector<std::string> words(const std::string &line)
-{
-    std::vector<std::string> w;
-    std::string cur;
-    for (char c : line.substr(0, line.find('#'))) {
-        if (c == ' ' || c == '\t') {
-            if (!cur.empty())
-                w.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty())
-        w.push_back(cur);
-    return w;
-}
-
-static int number(const TextLines &s, int line, const std::string &w, int lo, int hi)
-{
-    char *end = nullptr;
-    long v = strtol(w.c_str(), &end, 10);
-    if (w.empty() || *end != 0 || v < lo || v > hi)
-        fail_at(s.path, line, 0, "\"" + w + "\" is not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return (int)v;
-}
-
 static void load_palette(Image &img, const std::string &file)
 {
     TextLines s = read_lines(file);
     bool seen[COLOURS] = {};
     for (size_t i = 0; i < s.lines.size(); i++) {
         int line = (int)i + 1;
-        std::vector<std::string> w = words(s.lines[i]);
+        std::vector<std::string> w = split_words(s.lines[i]);
         if (w.empty())
             continue;
         if (w.size() != 4)
             fail_at(file, line, 0, "expected: index red green blue");
-        int index = number(s, line, w[0], 0, COLOURS - 1);
+        int index = read_number(s.path, line, w[0], 0, COLOURS - 1);
         for (int c = 0; c < 3; c++)
-            img.pal[index][c] = (uint8_t)number(s, line, w[1 + c], 0, 255);
+            img.pal[index][c] = (uint8_t)read_number(s.path, line, w[1 + c], 0, 255);
         seen[index] = true;
     }
     for (int i = 0; i < COLOURS; i++)
@@ -166,10 +138,10 @@ static std::vector<std::string> art_rows(const TextLines &s, int keys[256], int 
             if (l.empty() || (l[0] == '#' && l.find(' ') != std::string::npos))
                 continue;
             if (l.compare(0, 4, "key ") == 0) {
-                std::vector<std::string> w = words(l);
+                std::vector<std::string> w = split_words(l);
                 if (w.size() != 3 || w[1].size() != 1)
                     fail_at(s.path, line, 0, "expected: key CHARACTER COLOUR");
-                keys[(unsigned char)w[1][0]] = number(s, line, w[2], 0, COLOURS - 1);
+                keys[(unsigned char)w[1][0]] = read_number(s.path, line, w[2], 0, COLOURS - 1);
                 continue;
             }
             first_line = line;
@@ -276,14 +248,14 @@ static Image draw_scene(const std::string &dir)
     bool have_palette = false;
     for (size_t i = 0; i < s.lines.size(); i++) {
         int line = (int)i + 1;
-        std::vector<std::string> w = words(s.lines[i]);
+        std::vector<std::string> w = split_words(s.lines[i]);
         if (w.empty())
             continue;
         const std::string &cmd = w[0];
         auto arg = [&](size_t k, int lo, int hi) {
             if (k >= w.size())
                 fail_at(file, line, 0, cmd + ": too few arguments");
-            return number(s, line, w[k], lo, hi);
+            return read_number(s.path, line, w[k], lo, hi);
         };
         auto exactly = [&](size_t n) {
             if (w.size() != n + 1)
