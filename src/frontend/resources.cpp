@@ -271,7 +271,8 @@ int load_pictures(void)
     return load_checked_pictures();
 }
 
-static int load_the_rest(void)
+// The work bitmap, the checked pictures and the main palette set: the last part of start-up.
+static int open_bitmap_and_pictures(void)
 {
     bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
     if (!bmp || load_checked_pictures() != 0)
@@ -291,7 +292,7 @@ int load_resources(void)
         printf("%s", allegro_error);
         return -1;
     }
-    if (load_the_rest() != 0)
+    if (open_bitmap_and_pictures() != 0)
         return -1;
     // the window's icon: Zarno facing right, his first walking frame, at three times the size
     BITMAP *zarno_frame = create_sub_bitmap(sprites, 0, 32, 16, 16);
@@ -307,5 +308,5 @@ int load_resources_headless(void)
     check_directory();
     if (load_sounds() != 0)
         return -1;
-    return load_the_rest();
+    return open_bitmap_and_pictures();
 }

@@ -67,6 +67,84 @@ static uint8_t resolve(const TextLines &t, const ArtPalette &ap, const TileSourc
     return (uint8_t)it->second;
 }
 
+// "tile VALUE name [: ramp [ramp]]": the name and the ramps; i ends at what follows them.
+static void read_tile_header(const TextLines &t, int line, const std::vector<std::string> &w, const ArtPalette &ap,
+                             Tile &tile, TileSource &src, size_t &i)
+{
+    for (i = 2; i < w.size() && w[i] != ":" && w[i] != "like"; i++)
+        tile.name += (tile.name.empty() ? "" : " ") + w[i];
+    if (i < w.size() && w[i] == ":")
+        for (i++; i < w.size() && w[i] != "like"; i++) {
+            if (!ap.ramps.count(w[i]))
+                fail_at(t.path, line, 0, "no ramp named " + w[i]);
+            if (src.ramps.size() == 2)
+                fail_at(t.path, line, 0, "a tile takes at most two ramps");
+            src.ramps.push_back(w[i]);
+        }
+}
+
+// "like U [mirror] [flip] [swap XY]...", from w[i]: U's picture in this tile's ramps, then the
+// operations in order.
+static void borrow_tile(const TextLines &t, int line, const std::vector<std::string> &w, size_t i,
+                        const std::vector<Tile> &tiles, const std::vector<TileSource> &srcs, TileSource &src)
+{
+    if (i + 1 >= w.size())
+        fail_at(t.path, line, 0, "like needs a cell value");
+    int u = read_number(t.path, line, w[i + 1], 1, 160);
+    if (!tiles[u].drawn)
+        fail_at(t.path, line, 0, "like " + w[i + 1] + ": that tile is not given above");
+    src.line = srcs[u].line;
+    src.like_line = line;
+    src.rows = srcs[u].rows;
+    src.shade_rows = srcs[u].shade_rows;
+    if (src.ramps.empty())
+        src.ramps = srcs[u].ramps;
+    for (i += 2; i < w.size(); i++) {
+        if (w[i] == "mirror" || w[i] == "flip") {
+            src.rows = transform(src.rows, w[i]);
+            if (!src.shade_rows.empty())
+                src.shade_rows = transform(src.shade_rows, w[i]);
+        } else if (w[i] == "swap" && i + 1 < w.size() && w[i + 1].size() == 2) {
+            char a = w[i + 1][0], b = w[i + 1][1];
+            for (auto *rows : { &src.rows, &src.shade_rows })
+                for (std::string &r : *rows)
+                    for (char &c : r)
+                        if (c == a)
+                            c = b;
+            i++;
+        } else {
+            fail_at(t.path, line, 0, "unknown operation " + w[i]);
+        }
+    }
+}
+
+// The eight picture rows after the tile line n, and an optional hand-drawn second shade
+// instead of the palette's shade colours; the index of the last line read.
+static size_t read_tile_picture(const TextLines &t, size_t n, TileSource &src)
+{
+    src.line = (int)n + 2;
+    for (int r = 0; r < 8; r++)
+        src.rows.push_back(picture_row(t, n + 1 + r));
+    n += 8;
+    if (n + 1 < t.lines.size() && split_words(t.lines[n + 1]) == std::vector<std::string>{ "shade" }) {
+        for (int r = 0; r < 8; r++)
+            src.shade_rows.push_back(picture_row(t, n + 2 + r));
+        n += 9;
+    }
+    return n;
+}
+
+static void paint_tile(const TextLines &t, const ArtPalette &ap, const TileSource &src, Tile &tile)
+{
+    tile.drawn = true;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            tile.px[y][x] = resolve(t, ap, src, y, x, src.rows[y][x]);
+            tile.shade[y][x] = src.shade_rows.empty() ? ap.shade[tile.px[y][x]]
+                                                      : resolve(t, ap, src, 9 + y, x, src.shade_rows[y][x]);
+        }
+}
+
 std::vector<Tile> read_tiles(const std::string &path, const ArtPalette &ap)
 {
     TextLines t = read_lines(path);
@@ -80,72 +158,17 @@ std::vector<Tile> read_tiles(const std::string &path, const ArtPalette &ap)
         if (w[0] != "tile" || w.size() < 2)
             fail_at(t.path, line, 1, "expected: tile VALUE name [: ramp [ramp]] [like VALUE [mirror] [flip] [swap XY]...]");
         int v = read_number(t.path, line, w[1], 1, 160);
-        if (never_drawn((int)v))
+        if (never_drawn(v))
             fail_at(t.path, line, 0, "cell value " + w[1] + " is a nasty start or marker and never drawn");
         if (tiles[v].drawn)
             fail_at(t.path, line, 0, "cell value " + w[1] + " is given twice");
-        Tile &tile = tiles[v];
-        TileSource &src = srcs[v];
-        size_t i = 2;
-        for (; i < w.size() && w[i] != ":" && w[i] != "like"; i++)
-            tile.name += (tile.name.empty() ? "" : " ") + w[i];
-        if (i < w.size() && w[i] == ":")
-            for (i++; i < w.size() && w[i] != "like"; i++) {
-                if (!ap.ramps.count(w[i]))
-                    fail_at(t.path, line, 0, "no ramp named " + w[i]);
-                if (src.ramps.size() == 2)
-                    fail_at(t.path, line, 0, "a tile takes at most two ramps");
-                src.ramps.push_back(w[i]);
-            }
-        if (i < w.size()) {
-            // like U: U's picture in this tile's ramps, then the operations in order
-            if (i + 1 >= w.size())
-                fail_at(t.path, line, 0, "like needs a cell value");
-            int u = read_number(t.path, line, w[i + 1], 1, 160);
-            if (!tiles[u].drawn)
-                fail_at(t.path, line, 0, "like " + w[i + 1] + ": that tile is not given above");
-            src.line = srcs[u].line;
-            src.like_line = line;
-            src.rows = srcs[u].rows;
-            src.shade_rows = srcs[u].shade_rows;
-            if (src.ramps.empty())
-                src.ramps = srcs[u].ramps;
-            for (i += 2; i < w.size(); i++) {
-                if (w[i] == "mirror" || w[i] == "flip") {
-                    src.rows = transform(src.rows, w[i]);
-                    if (!src.shade_rows.empty())
-                        src.shade_rows = transform(src.shade_rows, w[i]);
-                } else if (w[i] == "swap" && i + 1 < w.size() && w[i + 1].size() == 2) {
-                    char a = w[i + 1][0], b = w[i + 1][1];
-                    for (auto *rows : { &src.rows, &src.shade_rows })
-                        for (std::string &r : *rows)
-                            for (char &c : r)
-                                if (c == a)
-                                    c = b;
-                    i++;
-                } else {
-                    fail_at(t.path, line, 0, "unknown operation " + w[i]);
-                }
-            }
-        } else {
-            src.line = line + 1;
-            for (int r = 0; r < 8; r++)
-                src.rows.push_back(picture_row(t, n + 1 + r));
-            n += 8;
-            // an optional hand-drawn second shade instead of the palette's shade colours
-            if (n + 1 < t.lines.size() && split_words(t.lines[n + 1]) == std::vector<std::string>{ "shade" }) {
-                for (int r = 0; r < 8; r++)
-                    src.shade_rows.push_back(picture_row(t, n + 2 + r));
-                n += 9;
-            }
-        }
-        tile.drawn = true;
-        for (int y = 0; y < 8; y++)
-            for (int x = 0; x < 8; x++) {
-                tile.px[y][x] = resolve(t, ap, src, y, x, src.rows[y][x]);
-                tile.shade[y][x] = src.shade_rows.empty() ? ap.shade[tile.px[y][x]]
-                                                          : resolve(t, ap, src, 9 + y, x, src.shade_rows[y][x]);
-            }
+        size_t i;
+        read_tile_header(t, line, w, ap, tiles[v], srcs[v], i);
+        if (i < w.size())
+            borrow_tile(t, line, w, i, tiles, srcs, srcs[v]);
+        else
+            n = read_tile_picture(t, n, srcs[v]);
+        paint_tile(t, ap, srcs[v], tiles[v]);
     }
     for (int v = 1; v <= 160; v++)
         if (!never_drawn(v) && !tiles[v].drawn)

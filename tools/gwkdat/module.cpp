@@ -225,97 +225,134 @@ static void set_tempo(Score &sc)
         fail_at(sc.path, 0, 0, "the first row of the first pattern needs two channels without effects");
 }
 
+// The pattern whose channel lines are being read, and which of them it has.
+struct OpenPattern {
+    int index = -1;
+    std::vector<bool> filled;
+};
+
+// Ends the open pattern, if any, which must have a line for every channel.
+static void close_pattern(const Score &sc, OpenPattern &open, int line)
+{
+    for (int ch = 0; open.index >= 0 && ch < CHANNELS; ch++)
+        if (!open.filled[(size_t)ch])
+            fail_at(sc.path, line, 0, "pattern \"" + sc.pattern_names.back() + "\" has no line for channel \"" +
+                    sc.channels[(size_t)ch] + "\" (write - - - - for silence)");
+    open.index = -1;
+}
+
+// A channel line of the open pattern: four phrase names (or '-'), copied into its rows.
+static void read_channel_line(Score &sc, const SourceLine &l, int channel, OpenPattern &open)
+{
+    const std::vector<std::string> &w = l.words;
+    if (open.index < 0)
+        fail_at(sc.path, l.line, 0, "a channel line belongs to a pattern");
+    if (w.size() != 1 + PATTERN_ROWS / BAR_ROWS)
+        fail_at(sc.path, l.line, 0, "a channel of a pattern is four phrases (or '-')");
+    if (open.filled[(size_t)channel])
+        fail_at(sc.path, l.line, 0, "channel \"" + w[0] + "\" is given twice in this pattern");
+    open.filled[(size_t)channel] = true;
+    for (int b = 0; b < PATTERN_ROWS / BAR_ROWS; b++) {
+        const std::string &name = w[(size_t)b + 1];
+        if (name == "-")
+            continue;
+        auto ph = sc.phrases.find(name);
+        if (ph == sc.phrases.end())
+            fail_at(sc.path, l.line, 0, "no phrase \"" + name + "\"");
+        for (int r = 0; r < BAR_ROWS; r++)
+            sc.patterns.back()[(size_t)((b * BAR_ROWS + r) * CHANNELS + channel)] = ph->second[(size_t)r];
+    }
+}
+
+// "pattern NAME": a new pattern, open for its channel lines.
+static void start_pattern(Score &sc, const SourceLine &l, OpenPattern &open)
+{
+    const std::vector<std::string> &w = l.words;
+    if (sc.channels.size() != CHANNELS)
+        fail_at(sc.path, l.line, 0, "name the channels before the first pattern");
+    for (const std::string &n : sc.pattern_names)
+        if (n == w[1])
+            fail_at(sc.path, l.line, 0, "pattern \"" + w[1] + "\" is defined twice");
+    if (sc.patterns.size() == 64)
+        fail_at(sc.path, l.line, 0, "a module has at most 64 patterns");
+    sc.pattern_names.push_back(w[1]);
+    sc.patterns.emplace_back((size_t)(PATTERN_ROWS * CHANNELS));
+    open.filled.assign(CHANNELS, false);
+    open.index = (int)sc.patterns.size() - 1;
+}
+
+// "order NAME...": the patterns in the order they play.
+static void read_order(Score &sc, const SourceLine &l)
+{
+    const std::vector<std::string> &w = l.words;
+    for (size_t i = 1; i < w.size(); i++) {
+        size_t k = 0;
+        while (k < sc.pattern_names.size() && sc.pattern_names[k] != w[i])
+            k++;
+        if (k == sc.pattern_names.size())
+            fail_at(sc.path, l.line, 0, "no pattern \"" + w[i] + "\"");
+        sc.order.push_back((int)k);
+    }
+}
+
+// Any line but a channel line: title, speed, tempo, channels, instrument, alias, phrase,
+// pattern or order.
+static void read_song_line(Score &sc, const SourceLine &l, OpenPattern &open)
+{
+    const std::vector<std::string> &w = l.words;
+    const std::string &path = sc.path;
+    if (w[0] == "title") {
+        sc.title = l.words.size() > 1 ? w[1] : "";
+        for (size_t i = 2; i < w.size(); i++)
+            sc.title += " " + w[i];
+    } else if (w[0] == "speed" && w.size() == 2) {
+        sc.speed = (int)parse_settings(w, 0, path, l.line).number("speed", 6, 1, 31);
+    } else if (w[0] == "tempo" && w.size() == 2) {
+        sc.tempo = (int)parse_settings(w, 0, path, l.line).number("tempo", 125, 32, 255);
+    } else if (w[0] == "channels") {
+        if (w.size() != 1 + CHANNELS)
+            fail_at(path, l.line, 0, "channels: four names");
+        sc.channels.assign(w.begin() + 1, w.end());
+    } else if (w[0] == "instrument") {
+        if (sc.instruments.size() == 31)
+            fail_at(path, l.line, 0, "a module has at most 31 instruments");
+        sc.instruments.push_back(parse_instrument(sc, l));
+    } else if (w[0] == "alias" && w.size() == 3) {
+        sc.aliases[w[1]] = w[2];
+    } else if (w[0] == "phrase" && w.size() > 2) {
+        if (sc.phrases.count(w[1]))
+            fail_at(path, l.line, 0, "phrase \"" + w[1] + "\" is defined twice");
+        sc.phrases[w[1]] = parse_phrase(sc, l);
+    } else if (w[0] == "pattern" && w.size() == 2) {
+        start_pattern(sc, l, open);
+    } else if (w[0] == "order") {
+        read_order(sc, l);
+    } else {
+        fail_at(path, l.line, 0, "unknown line \"" + w[0] +
+                "\" (title, speed, tempo, channels, instrument, alias, phrase, pattern, order, or a channel)");
+    }
+}
+
 static Score parse_score(const std::string &path)
 {
     Score sc;
     sc.path = path;
     Bytes src = read_file(path);
     std::vector<SourceLine> lines = source_lines(std::string(src.begin(), src.end()));
-    int in_pattern = -1;
-    std::vector<bool> filled;
-    auto close_pattern = [&](int line) {
-        for (int ch = 0; in_pattern >= 0 && ch < CHANNELS; ch++)
-            if (!filled[(size_t)ch])
-                fail_at(path, line, 0, "pattern \"" + sc.pattern_names.back() + "\" has no line for channel \"" +
-                        sc.channels[(size_t)ch] + "\" (write - - - - for silence)");
-        in_pattern = -1;
-    };
+    OpenPattern open;
     for (const SourceLine &l : lines) {
-        const std::vector<std::string> &w = l.words;
         int channel = -1;
         for (size_t i = 0; i < sc.channels.size(); i++)
-            if (w[0] == sc.channels[i])
+            if (l.words[0] == sc.channels[i])
                 channel = (int)i;
         if (channel >= 0) {
-            if (in_pattern < 0)
-                fail_at(path, l.line, 0, "a channel line belongs to a pattern");
-            if (w.size() != 1 + PATTERN_ROWS / BAR_ROWS)
-                fail_at(path, l.line, 0, "a channel of a pattern is four phrases (or '-')");
-            if (filled[(size_t)channel])
-                fail_at(path, l.line, 0, "channel \"" + w[0] + "\" is given twice in this pattern");
-            filled[(size_t)channel] = true;
-            for (int b = 0; b < PATTERN_ROWS / BAR_ROWS; b++) {
-                const std::string &name = w[(size_t)b + 1];
-                if (name == "-")
-                    continue;
-                auto ph = sc.phrases.find(name);
-                if (ph == sc.phrases.end())
-                    fail_at(path, l.line, 0, "no phrase \"" + name + "\"");
-                for (int r = 0; r < BAR_ROWS; r++)
-                    sc.patterns.back()[(size_t)((b * BAR_ROWS + r) * CHANNELS + channel)] = ph->second[(size_t)r];
-            }
+            read_channel_line(sc, l, channel, open);
             continue;
         }
-        close_pattern(l.line);
-        if (w[0] == "title") {
-            sc.title = l.words.size() > 1 ? w[1] : "";
-            for (size_t i = 2; i < w.size(); i++)
-                sc.title += " " + w[i];
-        } else if (w[0] == "speed" && w.size() == 2) {
-            sc.speed = (int)parse_settings(w, 0, path, l.line).number("speed", 6, 1, 31);
-        } else if (w[0] == "tempo" && w.size() == 2) {
-            sc.tempo = (int)parse_settings(w, 0, path, l.line).number("tempo", 125, 32, 255);
-        } else if (w[0] == "channels") {
-            if (w.size() != 1 + CHANNELS)
-                fail_at(path, l.line, 0, "channels: four names");
-            sc.channels.assign(w.begin() + 1, w.end());
-        } else if (w[0] == "instrument") {
-            if (sc.instruments.size() == 31)
-                fail_at(path, l.line, 0, "a module has at most 31 instruments");
-            sc.instruments.push_back(parse_instrument(sc, l));
-        } else if (w[0] == "alias" && w.size() == 3) {
-            sc.aliases[w[1]] = w[2];
-        } else if (w[0] == "phrase" && w.size() > 2) {
-            if (sc.phrases.count(w[1]))
-                fail_at(path, l.line, 0, "phrase \"" + w[1] + "\" is defined twice");
-            sc.phrases[w[1]] = parse_phrase(sc, l);
-        } else if (w[0] == "pattern" && w.size() == 2) {
-            if (sc.channels.size() != CHANNELS)
-                fail_at(path, l.line, 0, "name the channels before the first pattern");
-            for (const std::string &n : sc.pattern_names)
-                if (n == w[1])
-                    fail_at(path, l.line, 0, "pattern \"" + w[1] + "\" is defined twice");
-            if (sc.patterns.size() == 64)
-                fail_at(path, l.line, 0, "a module has at most 64 patterns");
-            sc.pattern_names.push_back(w[1]);
-            sc.patterns.emplace_back((size_t)(PATTERN_ROWS * CHANNELS));
-            filled.assign(CHANNELS, false);
-            in_pattern = (int)sc.patterns.size() - 1;
-        } else if (w[0] == "order") {
-            for (size_t i = 1; i < w.size(); i++) {
-                size_t k = 0;
-                while (k < sc.pattern_names.size() && sc.pattern_names[k] != w[i])
-                    k++;
-                if (k == sc.pattern_names.size())
-                    fail_at(path, l.line, 0, "no pattern \"" + w[i] + "\"");
-                sc.order.push_back((int)k);
-            }
-        } else {
-            fail_at(path, l.line, 0, "unknown line \"" + w[0] +
-                    "\" (title, speed, tempo, channels, instrument, alias, phrase, pattern, order, or a channel)");
-        }
+        close_pattern(sc, open, l.line);
+        read_song_line(sc, l, open);
     }
-    close_pattern(lines.empty() ? 0 : lines.back().line);
+    close_pattern(sc, open, lines.empty() ? 0 : lines.back().line);
     if (sc.order.empty() || sc.order.size() > 128)
         fail_at(path, 0, 0, "the order list holds 1..128 patterns");
     set_tempo(sc);
