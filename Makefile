@@ -16,7 +16,7 @@ JOBS    := $(shell nproc 2>/dev/null || echo 2)
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 VERSION := $(shell sed -n 's/^project.grommelwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all deps test-deps deb-deps bench-deps bench build play test test-unit asan-build test-asan \
+.PHONY: all deps test-deps deb-deps bench-deps bench build game play test test-unit asan-build test-asan \
         soak fuzz fuzz-short fuzz-build dist deb deb-check lint clean
 
 all: build
@@ -41,10 +41,13 @@ deb-deps:
 bench-deps:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 
-# The game and its datafile only; a build/ that `make build` configured keeps its tests.
-play: deps
+# The game, its datafile and icons only: what playing and `cmake --install build` need.
+# A build/ that `make build` configured keeps its tests.
+game: deps
 	[ -f build/CMakeCache.txt ] || cmake --preset play
 	cmake --build --preset play -j $(JOBS)
+
+play: game
 	cd build && ./grommelwick
 
 # Everything of the default configuration: the game, the tools, the tests, the benchmarks.
