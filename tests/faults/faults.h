@@ -67,9 +67,7 @@ struct FaultTest : ::testing::Test, ScratchDir {
     }
     void TearDown() override
     {
-        tick_hook = nullptr;
-        present_hook = nullptr;
-        seconds_hook = nullptr;
+        reset_hooks();
         clear_keys();
         use_dat_password();
         leave();

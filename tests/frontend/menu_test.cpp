@@ -25,8 +25,7 @@ struct MenuTest : ::testing::Test {
     {
         if (joystik)
             toggle_joystick();
-        tick_hook = nullptr;
-        present_hook = nullptr;
+        reset_hooks();
         clear_keys();
         destroy_bitmap(bmp);
         destroy_bitmap(title);

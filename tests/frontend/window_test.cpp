@@ -16,8 +16,7 @@ struct WindowTest : ::testing::Test {
     }
     void TearDown() override
     {
-        tick_hook = nullptr;
-        present_hook = nullptr;
+        reset_hooks();
         clear_keys();
         destroy_bitmap(bmp);
         destroy_bitmap(gwkfont);

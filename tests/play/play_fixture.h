@@ -1,6 +1,7 @@
 // Test support for play: tiny sheets painted by the test, a fixture world in maptmp, and
 // whole games driven frame by frame through the pacing hook.
 #pragma once
+#include "block_font.h"
 #include "headless.h"
 #include <cstring>
 #include <functional>
@@ -42,11 +43,7 @@ struct PlayTest : ::testing::Test {
 
     void TearDown() override
     {
-        tick_hook = nullptr;
-        tick_step() = nullptr;
-        sfx_hook = nullptr;
-        seconds_hook = nullptr;
-        present_hook = nullptr;
+        reset_hooks();
         clear_keys();
         free_sheets();
     }
@@ -78,12 +75,7 @@ struct PlayTest : ::testing::Test {
         for (int t = 0; t < 160; t++)
             paint_tile(t, TILE_COLOR);
         // glyphs are solid blocks in their own character code
-        gwkfont = create_bitmap(320, 144);
-        clear_to_color(gwkfont, 0);
-        for (int c = 33; c < 128; c++) {
-            int gx = c <= 96 ? (c - 32) * 4 : (c - 97) * 4, gy = c <= 96 ? 128 : 136;
-            rectfill(gwkfont, gx, gy, gx + 3, gy + 7, c);
-        }
+        gwkfont = make_block_font();
         memset(maptmp, 0, sizeof maptmp);
         for (int r = 0; r < ROOM_COUNT; r++)
             memset(&maptmp[r * ROOM_SIZE + NAME_OFFSET], '_', NAME_LEN);

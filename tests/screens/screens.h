@@ -1,5 +1,6 @@
 // Shared by the screen tests: a scratch directory, a font whose glyphs read back as their codes, file helpers.
 #pragma once
+#include "block_font.h"
 #include "headless.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -33,8 +34,7 @@ struct ScreenTest : ::testing::Test, ScratchDir {
     }
     void TearDown() override
     {
-        tick_hook = nullptr;
-        present_hook = nullptr;
+        reset_hooks();
         clear_keys();
         use_dat_password();
         free_resources();
@@ -43,12 +43,7 @@ struct ScreenTest : ::testing::Test, ScratchDir {
 
     static void make_resources(void)
     {
-        gwkfont = create_bitmap(320, 144);
-        clear_to_color(gwkfont, 0);
-        for (int c = 33; c < 127; c++) {
-            int gx = c <= 96 ? (c - 32) * 4 : (c - 97) * 4, gy = c <= 96 ? 128 : 136;
-            rectfill(gwkfont, gx, gy, gx + 3, gy + 7, c);
-        }
+        gwkfont = make_block_font();
         title = create_bitmap(320, 256);
         clear_to_color(title, TITLE_COLOUR);
         bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);

@@ -59,9 +59,7 @@ struct SoundSetupTest : ScreenTest {
     }
     void TearDown() override
     {
-        sound_keys_hook = nullptr;
-        sound_install_hook = nullptr;
-        ScreenTest::TearDown();
+        ScreenTest::TearDown();       // the hooks go back with the others
     }
     // runs the question with the console's reads; the printed text
     int run(std::deque<std::string> reads, std::string &printed)

@@ -43,6 +43,19 @@ inline void install_tick_step(std::function<void(long)> step)
     };
 }
 
+// Every test seam back to its default, for a TearDown: the tick, the presented frame, the
+// calendar clock, the effects and the sound question's keys and driver.
+inline void reset_hooks(void)
+{
+    tick_hook = nullptr;
+    tick_step() = nullptr;
+    present_hook = nullptr;
+    seconds_hook = nullptr;
+    sfx_hook = nullptr;
+    sound_keys_hook = nullptr;
+    sound_install_hook = nullptr;
+}
+
 inline void clear_keys(void)
 {
     for (int i = 0; i < KEY_MAX; i++)
