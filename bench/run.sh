@@ -69,26 +69,46 @@ verdict() { awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN {
 cd "$BUILD_DIR" || exit 1
 [ -x bench/bench_frame ] && [ -x bench/bench_display ] || { echo "bench: build first (make build)" >&2; exit 1; }
 
-# 1. One frame, logic and drawing into bmp, in the busiest room of the world.
-echo "bench: frame time (headless)..." >&2
-./bench/bench_frame 20000 >"$WORK/frame.txt"
-ROOM=$(value room "$WORK/frame.txt")
-ROOM_DESC="room $ROOM: $(value room_nasties "$WORK/frame.txt") nasties, $(value room_cells "$WORK/frame.txt") cells"
-F=$(value frame_us_median "$WORK/frame.txt")
-row "one frame, logic and drawing into bmp, median ($ROOM_DESC)" "<= 20 us" "$F us (p90 $(value frame_us_p90 "$WORK/frame.txt"))" "$(verdict "$F" "<=" 20)"
-
-# 2. The same in instructions, for a fixed replay of 2000 frames under callgrind.
+# 1. Instructions per frame of the fixed replay (callgrind, the stable figure) in the five
+# busiest rooms of the world as it stands: every room is ranked by a short run of 200 frames,
+# and the five that cost most are measured over 2000.
+JOBS=$(nproc 2>/dev/null || echo 2); [ "$JOBS" -gt 4 ] && JOBS=4
+# callgrind_ipf FRAMES ROOM: "ROOM instructions-per-frame NAME"
+callgrind_ipf() {
+    local out="$WORK/cg_$1_$2"
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out.cg" \
+        ./bench/bench_frame --callgrind "$1" "$2" >"$out.txt" 2>/dev/null
+    awk -v n="$1" -v r="$2" -v name="$(value room_name "$out.txt")" \
+        '/^(summary|totals):/ { printf "%d %.0f %s\n", r, $2 / n, name; exit }' "$out.cg"
+}
+export -f callgrind_ipf value
+export WORK
+BUSIEST=
 if command -v valgrind >/dev/null; then
-    echo "bench: instructions per frame (callgrind)..." >&2
-    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$WORK/cg.out" \
-        ./bench/bench_frame --callgrind 2000 >"$WORK/cg.txt" 2>"$WORK/cg.log"
-    IR=$(awk '/^(summary|totals):/ { print $2; exit }' "$WORK/cg.out" 2>/dev/null)
-    N=$(value callgrind_frames "$WORK/cg.txt")
-    IPF=$( [ -n "$IR" ] && [ -n "$N" ] && awk -v i="$IR" -v n="$N" 'BEGIN { printf "%.0f", i / n }')
-    row "instructions per frame, fixed replay of ${N:-?} frames (callgrind)" "printed" "${IPF:-?}" "tracked"
+    echo "bench: ranking the rooms by instructions per frame (callgrind, 200 frames each)..." >&2
+    seq 0 99 | xargs -P "$JOBS" -I{} bash -c 'callgrind_ipf 200 {}' >"$WORK/rank.txt"
+    echo "bench: instructions per frame in the five busiest rooms (callgrind, 2000 frames)..." >&2
+    sort -k2,2nr "$WORK/rank.txt" | head -5 | awk '{ print $1 }' \
+        | xargs -P "$JOBS" -I{} bash -c 'callgrind_ipf 2000 {}' | sort -k2,2nr >"$WORK/busiest.txt"
+    i=0
+    while read -r r ipf name; do
+        i=$((i + 1))
+        row "instructions per frame, fixed replay of 2000 frames, busiest room #$i: room $r ($name)" "<= 120,000" \
+            "$(printf "%'d" "$ipf" 2>/dev/null || echo "$ipf")" "$(verdict "$ipf" "<=" 120000)"
+    done <"$WORK/busiest.txt"
+    BUSIEST=$(awk 'NR == 1 { print $1 }' "$WORK/busiest.txt")
 else
-    row "instructions per frame (callgrind)" "printed" "valgrind missing" "not measured"
+    row "instructions per frame (callgrind)" "<= 120,000" "valgrind missing" "not measured"
 fi
+
+# 2. One frame, logic and drawing into bmp, in the busiest room (by instructions; by nasties
+# and cells drawn without valgrind), timed headless.
+echo "bench: frame time (headless)..." >&2
+./bench/bench_frame 20000 $BUSIEST >"$WORK/frame.txt"
+ROOM=$(value room "$WORK/frame.txt")
+F=$(value frame_us_median "$WORK/frame.txt")
+row "one frame, logic and drawing into bmp, median (room $ROOM, $(value room_name "$WORK/frame.txt"))" "<= 20 us" \
+    "$F us (p90 $(value frame_us_p90 "$WORK/frame.txt"))" "$(verdict "$F" "<=" 20)"
 
 start_xvfb || exit 1
 

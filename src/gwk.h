@@ -173,6 +173,12 @@ void draw_map(int layer);
 bool is_invisible(int value);         // nasty start and marker cells, which are never drawn
 // masked_blit, faster for 8-bit memory bitmaps (src/world/copy.cpp).
 void masked_copy(BITMAP *src, BITMAP *dst, int sx, int sy, int dx, int dy, int w, int h);
+// The room's cells as masked_copy draws them, faster (masked_tile in src/world/tile.h), for a
+// pair of bitmaps that tiles_plain accepts: 8-bit memory bitmaps with rows 320 bytes apart,
+// the target clipped to itself, both at least 320x200. tile_opaque: the 8x8 tile at (sx, sy)
+// has no pixel of colour 0.
+bool tiles_plain(BITMAP *src, BITMAP *dst);
+bool tile_opaque(BITMAP *src, int sx, int sy);
 
 // Nasties (src/world/nasties.cpp).
 struct NASTA {

@@ -1,39 +1,19 @@
 // masked_copy: the library's masked_blit for 8-bit memory bitmaps, eight pixels at a time.
 #include "gwk.h"
+#include "world/tile.h"
 #include <string.h>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
-#ifndef __SSE2__
-// Bytes of x that are not 0 become 0xff, those that are 0 stay 0.
-static inline uint64_t opaque(uint64_t x)
+// Four bytes, the glyphs' width: bytes of the source that are not 0 replace the target's.
+static inline void copy4(const unsigned char *s, unsigned char *d)
 {
-    const uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL;
-    uint64_t high = (((x & low7) + low7) | x) & ~low7;
-    return (high >> 7) * 0xff;
+    uint32_t a, b;
+    memcpy(&a, s, 4);
+    memcpy(&b, d, 4);
+    const uint32_t low7 = 0x7f7f7f7fu;
+    uint32_t high = (((a & low7) + low7) | a) & ~low7;
+    b = (b & ~((high >> 7) * 0xffu)) | a;
+    memcpy(d, &b, 4);
 }
-#endif
-
-#ifdef __SSE2__
-// A byte of the row is kept where the source is 0: (d & (s == 0)) | s, as s is 0 there.
-static inline void copy8(const unsigned char *s, unsigned char *d)
-{
-    __m128i a = _mm_loadl_epi64((const __m128i *)s);
-    __m128i b = _mm_loadl_epi64((const __m128i *)d);
-    __m128i keep = _mm_cmpeq_epi8(a, _mm_setzero_si128());
-    _mm_storel_epi64((__m128i *)d, _mm_or_si128(_mm_and_si128(keep, b), a));
-}
-#else
-static inline void copy8(const unsigned char *s, unsigned char *d)
-{
-    uint64_t a, b;
-    memcpy(&a, s, 8);
-    memcpy(&b, d, 8);
-    b = (b & ~opaque(a)) | a;
-    memcpy(d, &b, 8);
-}
-#endif
 
 static inline void copy_row(const unsigned char *s, unsigned char *d, int w)
 {
@@ -79,6 +59,37 @@ void masked_copy(BITMAP *src, BITMAP *dst, int sx, int sy, int dx, int dy, int w
             copy8(src->line[sy + y] + sx, dst->line[dy + y] + dx);
         return;
     }
+    if (w == 4) {
+        for (int y = 0; y < h; y++)
+            copy4(src->line[sy + y] + sx, dst->line[dy + y] + dx);
+        return;
+    }
     for (int y = 0; y < h; y++)
         copy_row(src->line[sy + y] + sx, dst->line[dy + y] + dx, w);
+}
+
+// Rows 320 bytes apart, as create_bitmap lays out the game's sheets and bmp.
+static bool rows_320_apart(BITMAP *b)
+{
+    return b->h >= 2 && b->line[1] - b->line[0] == SCREEN_W_PX
+           && b->line[b->h - 1] == b->line[0] + (long)(b->h - 1) * SCREEN_W_PX;
+}
+
+bool tiles_plain(BITMAP *src, BITMAP *dst)
+{
+    return src && dst && is_memory_bitmap(src) && is_memory_bitmap(dst) && bitmap_color_depth(src) == 8
+           && bitmap_color_depth(dst) == 8 && dst->clip && dst->cl == 0 && dst->ct == 0 && dst->cr == dst->w
+           && dst->cb == dst->h && src->w >= SCREEN_W_PX && dst->w >= SCREEN_W_PX && dst->h >= SCREEN_H_PX
+           && rows_320_apart(src) && rows_320_apart(dst);
+}
+
+bool tile_opaque(BITMAP *src, int sx, int sy)
+{
+    for (int k = 0; k < 8; k++) {
+        uint64_t a;
+        memcpy(&a, src->line[sy + k] + sx, 8);
+        if ((a - 0x0101010101010101ULL) & ~a & 0x8080808080808080ULL)
+            return false;
+    }
+    return true;
 }

@@ -1,5 +1,7 @@
 // Room drawing: the shade pattern of the cell positions and the two layer passes of a room.
 #include "gwk.h"
+#include "world/tile.h"
+#include <string.h>
 
 unsigned char vari[1400];
 
@@ -27,31 +29,61 @@ bool is_invisible(int v)
 // Draws the cells of the current room whose layer is `layer` (LAYER_BACK, LAYER_FRONT), column by
 // column; the flickering block draws a random number per pixel row in that order. A room
 // outside the map has only empty cells.
+//
+// About a thousand cells a frame: which values this pass draws, and whether each tile is
+// opaque in each shade, is worked out once per pass (the sheet's animation changes tiles
+// between frames, never during one), and a plain tile is drawn without masked_copy's checks.
 void draw_map(int layer)
 {
     if (zarno.room < 0 || zarno.room >= ROOM_COUNT)
         return;
+    // where each cell value's tile lies in the sheet, and whether it is ever drawn: fixed
+    static short tile_x[256], tile_y[256];
+    static bool visible[256];
+    static bool tables = false;
+    if (!tables) {
+        for (int v = 1; v < 256; v++) {
+            tile_x[v] = (short)(((v - 1) % 40) * 8);
+            tile_y[v] = (short)(200 + ((v - 1) / 40) * 8);
+            visible[v] = !is_invisible(v);
+        }
+        tables = true;
+    }
+    enum { SKIP, COPY, TILE };
+    unsigned char how[256];
+    bool plain = tiles_plain(blocks, bmp);
+    how[0] = SKIP;
+    for (int v = 1; v < 256; v++) {
+        // the layer of cell value v is stored in entry v - 1
+        if (block[v - 1].layer != layer || !visible[v])
+            how[v] = SKIP;
+        else
+            how[v] = plain && v != 33 && tile_y[v] + 8 <= blocks->h ? TILE : COPY;
+    }
+    unsigned char opaque[2][256];   // per shade: 0 not looked at yet, 1 has a 0 pixel, 2 none
+    memset(opaque, 0, sizeof opaque);
     const unsigned char *room = &map[zarno.room * ROOM_SIZE];
     for (int col = 0; col < ROOM_COLS; col++) {
         for (int row = 0; row < ROOM_ROWS; row++) {
             int v = room[row * ROOM_COLS + col];
-            if (v == 0)
+            if (how[v] == SKIP)
                 continue;
-            int t = v - 1;
-            // the layer of cell value v is stored in entry v - 1
-            if (block[t].layer != layer)
-                continue;
-            if (is_invisible(v))
-                continue;
-            int sx = (t % 40) * 8, sy = 200 + (t / 40) * 8;
+            int sx = tile_x[v], sy = tile_y[v];
             int dx = col * 8, dy = row * 8 - 4;
+            int shade = vari[row * ROOM_COLS + col];
             if (v == 33) {
                 for (int k = 0; k < 8; k++) {
                     int s = (int)(gwk_random() % 2);
                     masked_copy(blocks, bmp, sx, sy + k, dx - s, dy + k, 8, 1);
                 }
+            } else if (how[v] == TILE && (shade == 0 || shade == SHADE_OFFSET)) {
+                unsigned char &o = opaque[shade != 0][v];
+                if (o == 0)
+                    o = tile_opaque(blocks, sx, sy - shade) ? 2 : 1;
+                masked_tile_at(blocks->line[0] + (sy - shade) * SCREEN_W_PX + sx,
+                               bmp->line[0] + dy * SCREEN_W_PX + dx, dy < 0 ? -dy : 0, o == 2);
             } else {
-                masked_copy(blocks, bmp, sx, sy - vari[row * ROOM_COLS + col], dx, dy, 8, 8);
+                masked_copy(blocks, bmp, sx, sy - shade, dx, dy, 8, 8);
             }
         }
     }

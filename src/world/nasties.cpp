@@ -157,12 +157,31 @@ int nasty_start_type(int value)
 
 // Column by column, each from the top; row 24 is never scanned, and past eight the rest of the
 // room's start cells are ignored.
+// Called at every respawn: a room of the map is read straight from its bytes, with the type of
+// each cell value looked up; the table is start_type's, made once.
 void set_nastas(void)
 {
     clear_nastas();
+    if (zarno.room < 0 || zarno.room >= ROOM_COUNT) {
+        for (int col = 0; col < ROOM_COLS; col++)
+            for (int row = 0; row < ROOM_ROWS - 1; row++) {
+                int type = start_type(get_block(col, row, zarno.room));
+                if (type > 0)
+                    add_nasta(col * 8, row * 8, type);
+            }
+        return;
+    }
+    static unsigned char type_of[256];
+    static bool made = false;
+    if (!made) {
+        for (int v = 0; v < 256; v++)
+            type_of[v] = (unsigned char)start_type(v - 1);
+        made = true;
+    }
+    const unsigned char *room = &map[zarno.room * ROOM_SIZE];
     for (int col = 0; col < ROOM_COLS; col++)
         for (int row = 0; row < ROOM_ROWS - 1; row++) {
-            int type = start_type(get_block(col, row, zarno.room));
+            int type = type_of[room[row * ROOM_COLS + col]];
             if (type > 0)
                 add_nasta(col * 8, row * 8, type);
         }
