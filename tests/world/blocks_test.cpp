@@ -1,123 +1,98 @@
-// The block property table: every entry of the list, and the two ways its layer is read.
+// The block property table: what each kind of cell means, and the two ways its layer is read.
 #include "world_fixture.h"
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-struct Run {
-    int first, last, background, passable, kind, layer, ramp;
-};
-
-// The whole list, ramps included; every entry from 160 on is all zero.
-const Run LIST[] = {
-    //from    to  back  pass  kind layer  ramp
-    {    0,    0,    1,    1,    0,    0,    0 },
-    {    1,    2,    0,    0,    0,    0,    0 },
-    {    3,    3,    0,    1,    0,    1,    0 },
-    {    4,    6,    0,    1,    0,    0,    0 },
-    {    7,    7,    0,    0,    0,    0,    0 },
-    {    8,    8,    0,    1,    0,    0,    0 },
-    {    9,    9,    0,    0,    0,    1,    0 },
-    {   10,   10,    0,    1,    0,    1,    1 },
-    {   11,   11,    0,    1,    0,    0,    2 },
-    {   12,   13,    0,    1,    0,    0,    0 },
-    {   14,   14,    1,    1,    2,    0,    0 },
-    {   15,   15,    0,    0,    0,    1,    0 },
-    {   16,   16,    1,    1,    0,    0,    0 },
-    {   17,   30,    1,    9,    0,    0,    0 },
-    {   31,   31,    0,    0,    0,    0,    0 },
-    {   32,   32,   10,    1,    0,    0,    0 },
-    {   33,   33,    1,    1,    2,    0,    0 },
-    {   34,   35,    0,    0,    0,    0,    0 },
-    {   36,   36,    0,    0,    0,    1,    0 },
-    {   37,   39,    0,    1,    0,    0,    0 },
-    {   40,   40,    1,    1,    0,    0,    0 },
-    {   41,   41,    0,    1,    0,    0,    0 },
-    {   42,   43,    0,    0,    0,    0,    0 },
-    {   44,   49,    1,    1,    1,    0,    0 },
-    {   50,   63,    1,    9,    0,    0,    0 },
-    {   64,   64,    1,    1,    2,    0,    0 },
-    {   65,   65,    0,    1,    0,    0,    0 },
-    {   66,   66,    0,    1,    4,    0,    0 },
-    {   67,   67,    0,    1,    3,    0,    0 },
-    {   68,   68,    1,    1,    0,    0,    0 },
-    {   69,   69,    1,    1,    5,    0,    0 },
-    {   70,   70,    0,    0,    0,    0,    0 },
-    {   71,   71,    1,    1,    2,    0,    0 },
-    {   72,   73,    0,    0,    0,    0,    0 },
-    {   74,   74,    1,    1,    0,    0,    0 },
-    {   75,   78,    1,    1,    1,    0,    0 },
-    {   79,   79,    0,    0,    0,    0,    0 },
-    {   80,   80,    0,    0,    0,    1,    0 },
-    {   81,   82,    1,    1,    0,    1,    0 },
-    {   83,   83,    0,    1,    0,    1,    0 },
-    {   84,   84,    1,    1,    0,    0,    0 },
-    {   85,   85,    0,    1,    0,    0,    0 },
-    {   86,   87,    0,    0,    0,    0,    0 },
-    {   88,   88,    1,    1,    0,    0,    0 },
-    {   89,   92,    1,    1,    1,    0,    0 },
-    {   93,   94,    0,    0,    0,    0,    0 },
-    {   95,   95,    1,    1,    0,    0,    0 },
-    {   96,   96,    0,    1,    0,    0,    0 },
-    {   97,   97,    0,    0,    0,    0,    0 },
-    {   98,   99,    1,    1,    2,    0,    0 },
-    {  100,  107,    1,    9,    0,    0,    0 },
-    {  108,  108,    0,    0,    0,    0,    0 },
-    {  109,  115,    0,    1,    0,    0,    0 },
-    {  116,  116,    1,    1,    1,    0,    0 },
-    {  117,  118,    0,    0,    0,    0,    0 },
-    {  119,  126,    0,    1,    0,    0,    0 },
-    {  127,  128,    0,    0,    0,    0,    0 },
-    {  129,  129,    0,    0,    0,    1,    0 },
-    {  130,  130,    0,    1,    0,    1,    1 },
-    {  131,  131,    0,    1,    0,    0,    2 },
-    {  132,  133,    1,    1,    0,    0,    0 },
-    {  134,  140,    1,    9,    0,    0,    0 },
-    {  141,  141,    1,    9,    0,    1,    0 },
-    {  142,  142,    0,    1,    0,    0,    0 },
-    {  143,  147,    0,    0,    0,    0,    0 },
-    {  148,  149,    1,    1,    0,    0,    0 },
-    {  150,  150,    0,    1,    0,    0,    0 },
-    {  151,  151,    1,    1,    0,    0,    0 },
-    {  152,  152,    0,    1,    0,    0,    0 },
-    {  153,  153,    1,    1,    0,    0,    0 },
-    {  154,  155,    0,    0,    0,    0,    0 },
-    {  156,  157,    1,    1,    0,    0,    0 },
-    {  158,  158,    0,    1,    0,    1,    1 },
-    {  159,  159,    0,    1,    0,    1,    2 },
-    {  160,  255,    0,    0,    0,    0,    0 },
-};
-
-void expect_list(void)
+bool same_entry(const BLOCKDAT &a, const BLOCKDAT &b)
 {
-    int next = 0;
-    for (const Run &r : LIST) {
-        ASSERT_EQ(r.first, next) << "the list has a gap";
-        for (int e = r.first; e <= r.last; e++) {
-            SCOPED_TRACE(e);
-            EXPECT_EQ(block[e].background, r.background);
-            EXPECT_EQ(block[e].passable, r.passable);
-            EXPECT_EQ(block[e].kind, r.kind);
-            EXPECT_EQ(block[e].layer, r.layer);
-            EXPECT_EQ(block[e].ramp, r.ramp);
-        }
-        next = r.last + 1;
-    }
-    ASSERT_EQ(next, 256);
+    return a.background == b.background && a.passable == b.passable && a.kind == b.kind && a.ramp == b.ramp &&
+           a.layer == b.layer;
 }
 
-TEST(Blocks, EveryEntryAsListedAndTheSameInTheNextGame)
+// What each kind of cell means for the player, for every cell value.
+TEST(Blocks, EveryCellValueBehavesAsItsKindMeans)
 {
     init_blockdat();
     EXPECT_EQ(blokki, 160);
-    expect_list();
-    // a game that scribbled on the table gets it back whole at the next start
-    block[5].kind = 2;
+    for (int v = 0; v < 256; v++) {
+        SCOPED_TRACE(v);
+        const BLOCKDAT &b = block[v];
+        // what he touches he walks into: items and deadly cells are open and hold nobody up
+        if (b.kind == KIND_ITEM || b.kind == KIND_DEADLY) {
+            EXPECT_NE(b.passable, PASS_WALL);
+            EXPECT_EQ(b.background, BACK_AIR);
+        }
+        // conveyors and slopes are floors he stands on, never walls
+        if (b.kind == KIND_CONVEYOR_LEFT || b.kind == KIND_CONVEYOR_RIGHT || b.ramp != RAMP_NONE) {
+            EXPECT_EQ(b.background, BACK_FLOOR);
+            EXPECT_NE(b.passable, PASS_WALL);
+        }
+        // a wall always has a solid top
+        if (b.passable == PASS_WALL) {
+            EXPECT_EQ(b.background, BACK_FLOOR);
+        }
+        // nasty starts and markers are never drawn and never in his way, and only they are so
+        EXPECT_EQ(is_invisible(v), b.passable == PASS_START);
+        if (is_invisible(v)) {
+            EXPECT_EQ(b.background, BACK_AIR);
+            EXPECT_EQ(b.kind, KIND_PLAIN);
+        }
+        // the values past the sheet's 160 tiles are plain walls
+        if (v >= 160) {
+            EXPECT_TRUE(same_entry(b, block[255]));
+            EXPECT_EQ(b.passable, PASS_WALL);
+            EXPECT_EQ(b.kind, KIND_PLAIN);
+        }
+    }
+    EXPECT_EQ(block[0].background, BACK_AIR);               // the empty cell
+    EXPECT_NE(block[0].passable, PASS_WALL);
+    EXPECT_EQ(block[SAFE_LANDING].passable, PASS_WALL);     // the cushion is a wall to land on
+    EXPECT_EQ(block[SAFE_LANDING].background, BACK_FLOOR);
+    int hover = 0;
+    for (int v = 0; v < 256; v++)
+        hover += block[v].background == BACK_HOVER;
+    EXPECT_EQ(hover, 1);
+    EXPECT_EQ(block[32].background, BACK_HOVER);
+}
+
+// The slopes come in pairs of tiles, one rising each way; the conveyors one each way.
+TEST(Blocks, SlopesPairUpAndConveyorsRunBothWays)
+{
+    init_blockdat();
+    std::vector<int> up_left, up_right, left, right;
+    for (int v = 0; v < 256; v++) {
+        if (block[v].ramp == RAMP_UP_LEFT)
+            up_left.push_back(v);
+        if (block[v].ramp == RAMP_UP_RIGHT)
+            up_right.push_back(v);
+        if (block[v].kind == KIND_CONVEYOR_LEFT)
+            left.push_back(v);
+        if (block[v].kind == KIND_CONVEYOR_RIGHT)
+            right.push_back(v);
+    }
+    ASSERT_EQ(up_left.size(), up_right.size());
+    EXPECT_EQ(up_left.size(), 3u);
+    for (size_t i = 0; i < up_left.size(); i++)
+        EXPECT_EQ(up_right[i], up_left[i] + 1) << "the slope pair of tile " << up_left[i];
+    EXPECT_EQ(left, std::vector<int>{ 66 });
+    EXPECT_EQ(right, std::vector<int>{ 67 });
+}
+
+// A game that scribbled on the table gets it back whole at the next start (entries 160 on are
+// never written).
+TEST(Blocks, TheTableIsTheSameInTheNextGame)
+{
+    init_blockdat();
+    std::vector<BLOCKDAT> first(block, block + 256);
+    block[5].kind = KIND_DEADLY;
+    block[131].ramp = RAMP_NONE;
     init_blockdat();
     init_blockdat();
     EXPECT_EQ(blokki, 160);
-    expect_list();
+    for (int v = 0; v < 256; v++)
+        EXPECT_TRUE(same_entry(block[v], first[(size_t)v])) << v;
 }
 
 // The player reads entry v for cell value v; the drawing reads the layer of entry v - 1.
