@@ -178,6 +178,7 @@ void masked_copy(BITMAP *src, BITMAP *dst, int sx, int sy, int dx, int dy, int w
 // the target clipped to itself, both at least 320x200. tile_opaque: the 8x8 tile at (sx, sy)
 // has no pixel of colour 0.
 bool tiles_plain(BITMAP *src, BITMAP *dst);
+void copy_block(BITMAP *b, int sx, int sy, int dx, int dy, int w, int h);   // blit(b, b, ...), faster
 bool tile_opaque(BITMAP *src, int sx, int sy);
 
 // Nasties (src/world/nasties.cpp).

@@ -93,3 +93,21 @@ bool tile_opaque(BITMAP *src, int sx, int sy)
     }
     return true;
 }
+
+// blit within one 8-bit memory bitmap, rows copied in the order that keeps an overlap right;
+// anything else (clipping, other bitmaps) is left to blit.
+void copy_block(BITMAP *b, int sx, int sy, int dx, int dy, int w, int h)
+{
+    bool plain = is_memory_bitmap(b) && bitmap_color_depth(b) == 8 && w > 0 && h > 0 && sx >= 0 && sy >= 0
+                 && dx >= 0 && dy >= 0 && sx + w <= b->w && dx + w <= b->w && sy + h <= b->h && dy + h <= b->h;
+    if (!plain) {
+        blit(b, b, sx, sy, dx, dy, w, h);
+        return;
+    }
+    if (dy > sy)
+        for (int y = h - 1; y >= 0; y--)
+            memmove(b->line[dy + y] + dx, b->line[sy + y] + sx, (size_t)w);
+    else
+        for (int y = 0; y < h; y++)
+            memmove(b->line[dy + y] + dx, b->line[sy + y] + sx, (size_t)w);
+}

@@ -33,6 +33,24 @@ bool is_invisible(int v)
 // About a thousand cells a frame: which values this pass draws, and whether each tile is
 // opaque in each shade, is worked out once per pass (the sheet's animation changes tiles
 // between frames, never during one), and a plain tile is drawn without masked_copy's checks.
+// Bit c set for each of the row's 40 cells that is not 0.
+static inline uint64_t filled_cells(const unsigned char *r)
+{
+#ifdef __SSE2__
+    __m128i zero = _mm_setzero_si128();
+    uint64_t a = (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)r), zero));
+    uint64_t b = (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128((const __m128i *)(r + 16)), zero));
+    uint64_t c = (uint8_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadl_epi64((const __m128i *)(r + 32)), zero));
+    return ~(a | b << 16 | c << 32) & ((1ULL << ROOM_COLS) - 1);
+#else
+    uint64_t m = 0;
+    for (int c = 0; c < ROOM_COLS; c++)
+        if (r[c])
+            m |= 1ULL << c;
+    return m;
+#endif
+}
+
 void draw_map(int layer)
 {
     if (zarno.room < 0 || zarno.room >= ROOM_COUNT)
@@ -63,8 +81,19 @@ void draw_map(int layer)
     unsigned char opaque[2][256];   // per shade: 0 not looked at yet, 1 has a 0 pixel, 2 none
     memset(opaque, 0, sizeof opaque);
     const unsigned char *room = &map[zarno.room * ROOM_SIZE];
+    // the rows of each column that hold a cell at all, found a row of the room at a time
+    uint32_t filled[ROOM_COLS] = {};
+    for (int row = 0; row < ROOM_ROWS; row++) {
+        uint64_t m = filled_cells(room + row * ROOM_COLS);
+        while (m) {
+            int col = __builtin_ctzll(m);
+            filled[col] |= 1u << row;
+            m &= m - 1;
+        }
+    }
     for (int col = 0; col < ROOM_COLS; col++) {
-        for (int row = 0; row < ROOM_ROWS; row++) {
+        for (uint32_t rows = filled[col]; rows; rows &= rows - 1) {
+            int row = __builtin_ctz(rows);
             int v = room[row * ROOM_COLS + col];
             if (how[v] == SKIP)
                 continue;

@@ -10,16 +10,16 @@
 void scroll_block(int x, int y, int dx, int dy)
 {
     if (dx == 1) {
-        blit(blocks, blocks, x, y, SCRATCH_X + 1, SCRATCH_Y, 8, 8);
-        blit(blocks, blocks, x + 7, y, SCRATCH_X, SCRATCH_Y, 1, 8);
+        copy_block(blocks, x, y, SCRATCH_X + 1, SCRATCH_Y, 8, 8);
+        copy_block(blocks, x + 7, y, SCRATCH_X, SCRATCH_Y, 1, 8);
     } else if (dx == -1) {
-        blit(blocks, blocks, x, y, SCRATCH_X - 1, SCRATCH_Y, 8, 8);
-        blit(blocks, blocks, x, y, SCRATCH_X + 7, SCRATCH_Y, 1, 8);
+        copy_block(blocks, x, y, SCRATCH_X - 1, SCRATCH_Y, 8, 8);
+        copy_block(blocks, x, y, SCRATCH_X + 7, SCRATCH_Y, 1, 8);
     } else if (dy == 1) {
-        blit(blocks, blocks, x, y, SCRATCH_X, SCRATCH_Y + 1, 8, 8);
-        blit(blocks, blocks, x, y + 7, SCRATCH_X, SCRATCH_Y, 8, 1);
+        copy_block(blocks, x, y, SCRATCH_X, SCRATCH_Y + 1, 8, 8);
+        copy_block(blocks, x, y + 7, SCRATCH_X, SCRATCH_Y, 8, 1);
     }
-    blit(blocks, blocks, SCRATCH_X, SCRATCH_Y, x, y, 8, 8);
+    copy_block(blocks, SCRATCH_X, SCRATCH_Y, x, y, 8, 8);
 }
 
 // Called once a frame. The sheet itself turns, so every cell showing these tiles moves in
