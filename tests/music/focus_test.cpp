@@ -6,15 +6,13 @@
 
 namespace {
 
-class FocusMusic : public ::testing::Test {
+class FocusMusic : public NullSound {
 protected:
     void SetUp() override
     {
-        headless_once();
-        std::string why;
-        if (install_null_sound(why) != 0)
-            GTEST_SKIP() << why;
-        ASSERT_EQ(install_mod(4), 0);
+        NullSound::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         use_dat_password();
         m = load_mod(BUILD_DIR "/gwk.dat#module");
         ASSERT_NE(m, nullptr);
@@ -23,10 +21,9 @@ protected:
     {
         focus_changed(1);
         pause_when_unfocused = 0;
-        tick_hook = nullptr;
+        reset_hooks();
         destroy_mod(m);
-        remove_mod();
-        remove_sound();
+        NullSound::TearDown();
     }
     MODFILE *m = nullptr;
 };

@@ -124,23 +124,6 @@ TEST(MusicKit, EveryCallIsHarmlessWithoutDevice)
     destroy_mod(nullptr);
 }
 
-class NullSound : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        headless_once();
-        std::string why;
-        if (install_null_sound(why) != 0)
-            GTEST_SKIP() << why;
-        ASSERT_EQ(install_mod(4), 0);
-    }
-    void TearDown() override
-    {
-        remove_mod();
-        remove_sound();
-    }
-};
-
 TEST_F(NullSound, PauseHoldsThePositionAndResumeGoesOn)
 {
     MODFILE *m = load_game_module();

@@ -75,3 +75,22 @@ inline int install_null_sound(std::string &why)
     }
     return 0;
 }
+
+// The music tests' fixture: the null device and the module player installed, or the test
+// skipped where the device cannot be had.
+class NullSound : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        headless_once();
+        std::string why;
+        if (install_null_sound(why) != 0)
+            GTEST_SKIP() << why;
+        ASSERT_EQ(install_mod(4), 0);
+    }
+    void TearDown() override
+    {
+        remove_mod();
+        remove_sound();
+    }
+};
