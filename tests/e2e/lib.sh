@@ -147,6 +147,46 @@ tap() {
     xdotool keyup "$1"
 }
 
+# within SECONDS COMMAND...: runs COMMAND until it succeeds, about ten times a second; 1 if it
+# has not succeeded after SECONDS. A busy machine may take seconds to show what a key did, so
+# a test waits for the state it wants rather than for a fixed time.
+within() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# tap_until KEY COMMAND...: taps KEY until COMMAND succeeds, giving each tap three seconds to
+# show; 1 after ten taps. The game reads held keys once a frame, so on a busy machine a tap
+# can fall between two frames and be lost; only for keys that do no harm when seen twice.
+tap_until() {
+    local key=$1 i
+    shift
+    for i in $(seq 10); do
+        tap "$key"
+        within 3 "$@" && return 0
+    done
+    return 1
+}
+
+# settled FILE: waits until FILE exists, is not empty and keeps its size for a third of a
+# second (the game may still be writing it); 1 after 20 seconds.
+settled() {
+    local i size last=
+    for i in $(seq 60); do
+        size=$(stat -c %s "$1" 2>/dev/null) || size=
+        if [ -n "$size" ] && [ "$size" != 0 ] && [ "$size" = "$last" ]; then
+            return 0
+        fi
+        last=$size
+        sleep 0.33
+    done
+    return 1
+}
+
 # wait_exit PID SECONDS: 0 once the process has ended, 1 if it is still running after SECONDS.
 wait_exit() {
     local i

@@ -23,19 +23,31 @@ differs() {
     [ "${n%% *}" != "0" ]
 }
 
+# line_differs_from REF: a new shot's joystick line, in now_line.png, differs from REF
+line_differs_from() {
+    shot "$TMP/now.png" && joystick_line "$TMP/now.png" "$TMP/now_line.png" && differs "$1" "$TMP/now_line.png"
+}
+
 # Taps J until the joystick line no longer looks like $1: a tap can span 0, 1 or 2 menu
-# frames, and each frame with J down toggles, so a single tap is not enough to be sure.
+# frames, and each frame with J down toggles, so a single tap is not enough to be sure. A busy
+# machine may show the frame late, so each tap is given two seconds to show, and a change
+# counts once a second shot a little later still shows it (not a frame between two toggles).
 tap_j_until_differs_from() {
     for i in $(seq 1 20); do
         # held for 0 to 50 ms: a machine that samples the keys on a steady beat sees one
         # length always as the same number of frames, so the length varies
         tap j "0.0$((i % 6))"
-        sleep 0.3
-        shot "$TMP/now.png"
-        joystick_line "$TMP/now.png" "$TMP/now_line.png"
-        differs "$1" "$TMP/now_line.png" && return 0
+        if within 2 line_differs_from "$1"; then
+            sleep 0.3
+            line_differs_from "$1" && return 0
+        fi
     done
     return 1
+}
+
+# has_colours: a new shot of the window, in menu.png, shows at least eight colours
+has_colours() {
+    shot "$TMP/menu.png" && COLOURS=$(identify -format '%k' "$TMP/menu.png") && [ "$COLOURS" -ge 8 ]
 }
 
 start_xvfb || fail "Xvfb"
@@ -53,10 +65,8 @@ echo "ok: no datafile prints \"datafile not found\" and ends with status 1"
 # 2. With the datafile: the window opens and shows the menu.
 game_dir "$TMP/run" '\001'
 start_game_window "$TMP/run"
-sleep 1
-shot "$TMP/menu.png"
-COLOURS=$(identify -format '%k' "$TMP/menu.png")
-[ "$COLOURS" -ge 8 ] || fail "the window looks blank ($COLOURS colours)"
+COLOURS=0
+within 20 has_colours || fail "the window looks blank ($COLOURS colours)"
 echo "ok: window GROMMELWICK shows the menu ($COLOURS colours)"
 
 # 3. CPU use while the menu runs: printed, not judged (the machine may be busy).
