@@ -17,9 +17,10 @@
 static const int SCALE = 2;
 static const int NASTY_FRAMES = 70 * 40;      // the nasties' paths: forty seconds of their steps
 
-static int usage(void)
+// The usage lines, on standard output for --help (status 0), else on standard error (status 2).
+static int usage(bool asked = false)
 {
-    fprintf(stderr,
+    fprintf(asked ? stdout : stderr,
             "usage: gwkroom ROOM            draw room ROOM (0..99) at 2x and print its checker lines\n"
             "       gwkroom --area N        the same for an area: grid rows 0-3 (N 0), 4-6 (1), 7-9 (2)\n"
             "options:\n"
@@ -32,7 +33,7 @@ static int usage(void)
             "he is soft-locked; orange, traps; magenta, each nasty's path; cyan boxes, nasty starts;\n"
             "white, the points where he comes into the room.\n",
             ASSETS_DIR);
-    return 2;
+    return asked ? 0 : 2;
 }
 
 static double now(void)
@@ -139,7 +140,7 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h")
-            return usage();
+            return usage(true);
         if (a == "--built")
             built = true;
         else if ((a == "--world" || a == "--build" || a == "-o" || a == "--area") && i + 1 < argc) {
