@@ -101,9 +101,13 @@ void draw_map(int layer)
             int dx = col * 8, dy = row * 8 - 4;
             int shade = vari[row * ROOM_COLS + col];
             if (v == 33) {
+                // each pixel row one pixel to the left or not; a row above the top draws nothing
                 for (int k = 0; k < 8; k++) {
                     int s = (int)(gwk_random() % 2);
-                    masked_copy(blocks, bmp, sx, sy + k, dx - s, dy + k, 8, 1);
+                    if (plain && dx - s >= 0 && dy + k >= 0)
+                        copy8(blocks->line[0] + (sy + k) * SCREEN_W_PX + sx, bmp->line[0] + (dy + k) * SCREEN_W_PX + dx - s);
+                    else
+                        masked_copy(blocks, bmp, sx, sy + k, dx - s, dy + k, 8, 1);
                 }
             } else if (how[v] == TILE && (shade == 0 || shade == SHADE_OFFSET)) {
                 unsigned char &o = opaque[shade != 0][v];
