@@ -11,6 +11,20 @@ trap 'stop_pid "$OTHER_PID"; stop_pid "$WM_PID"; stop_started' EXIT
 
 shot() { import -window "$WIN" "$1"; }
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" -gt 1000 ]; }
+# has_icon: the window's hints name an icon and its mask (set once the game has loaded its
+# pictures, which may be a while after the window maps)
+has_icon() {
+    xprop -id "$WIN" WM_HINTS | grep -q "bitmap id # to use for icon" &&
+        xprop -id "$WIN" WM_HINTS | grep -q "bitmap id # of mask for icon"
+}
+# menu_shown: a new shot, in menu.png, shows the menu drawn (at least eight colours)
+menu_shown() { shot "$TMP/menu.png" && [ "$(identify -format '%k' "$TMP/menu.png")" -ge 8 ]; }
+game_shown() { shot "$TMP/game.png" && differs "$TMP/menu.png" "$TMP/game.png"; }
+# still: two shots a third of a second apart are identical: the game is held
+still() {
+    shot "$TMP/still1.png" && sleep 0.3 && shot "$TMP/still2.png" &&
+        [ "$(compare -metric AE "$TMP/still1.png" "$TMP/still2.png" null: 2>&1)" = 0 ]
+}
 
 # close_and_expect_end: the close button; the game must be gone within five seconds, with
 # status 0, having written nothing
@@ -42,29 +56,26 @@ read -r _ _ name class < <(grep "^map $WIN " "$TMP/wm.log" | head -1)
 [ "${name:-}" = grommelwick ] && [ "${class:-}" = Grommelwick ] \
     || fail "the window asked to be mapped with the class '${name:-} ${class:-}', not 'grommelwick Grommelwick'"
 echo "ok: the window has its class grommelwick.Grommelwick before it maps"
-xprop -id "$WIN" WM_HINTS | grep -q "bitmap id # to use for icon" || fail "the window has no icon: $(xprop -id "$WIN" WM_HINTS)"
-xprop -id "$WIN" WM_HINTS | grep -q "bitmap id # of mask for icon" || fail "the icon has no transparent ground"
+within 20 has_icon || xprop -id "$WIN" WM_HINTS | grep -q "bitmap id # to use for icon" \
+    || fail "the window has no icon: $(xprop -id "$WIN" WM_HINTS)"
+has_icon || fail "the icon has no transparent ground"
 echo "ok: the window has an icon of its own, with a mask"
-sleep 0.5
 close_and_expect_end "the menu"
 
 # 2. A game held because its window lost the focus: the hold ends with the close button too.
 start_game_window "$TMP/run"
-sleep 0.5
-shot "$TMP/menu.png"
+within 20 menu_shown || fail "the window shows no menu"
 started=
 for i in $(seq 10); do
     xdotool keydown --window "$WIN" space
     sleep 0.2
     xdotool keyup --window "$WIN" space
-    sleep 0.3
-    shot "$TMP/game.png"
-    if differs "$TMP/menu.png" "$TMP/game.png"; then started=1; break; fi
+    if within 3 game_shown; then started=1; break; fi
 done
 [ -n "$started" ] || fail "SPACE did not start a game"
 xmessage -geometry +0+700 "another window" >/dev/null 2>&1 &
 OTHER_PID=$!
 OTHER=$(wait_window xmessage) || fail "no other window"
 focus "$OTHER" || fail "cannot focus the other window"
-sleep 0.5
+within 20 still || fail "the game went on without the focus"
 close_and_expect_end "a game held without the focus"
