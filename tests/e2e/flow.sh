@@ -26,20 +26,30 @@ differ() {
     echo "${n%% *}"
 }
 
-# same NAME MAX [CROP]: within a few seconds the screen and the replay's frame NAME come to
-# differ in at most MAX pixels (a busy machine may be a few frames behind the keys)
+# matches NAME MAX [CROP]: a new shot NAME differs from the replay's frame NAME in at most MAX
+# pixels; the count in $N
+matches() {
+    shot "$1"
+    N=$(differ "$TMP/$1.png" "$TMP/ref/$1.png" "${3:-}")
+    [ "$N" -le "$2" ] 2>/dev/null
+}
+
+# same NAME MAX [CROP]: within 20 seconds the screen and the replay's frame NAME come to differ
+# in at most MAX pixels (a busy machine may be seconds behind the keys)
 same() {
-    local n i
-    for i in $(seq 20); do
-        shot "$1"
-        n=$(differ "$TMP/$1.png" "$TMP/ref/$1.png" "${3:-}")
-        if [ "$n" -le "$2" ] 2>/dev/null; then
-            echo "ok: $1 matches the replay's frame ($n pixels differ)"
-            return 0
-        fi
-        sleep 0.25
-    done
-    fail "$1: the screen and the replay's frame differ in $n pixels (at most $2 allowed)"
+    N=
+    within 20 matches "$@" || fail "$1: the screen and the replay's frame differ in $N pixels (at most $2 allowed)"
+    echo "ok: $1 matches the replay's frame ($N pixels differ)"
+}
+
+# key_to KEY NAME MAX [CROP]: KEY tapped until the screen shows the replay's frame NAME (a tap
+# may fall between two frames on a busy machine; only for keys that do no harm twice)
+key_to() {
+    local key=$1
+    shift
+    N=
+    tap_until "$key" matches "$@" || fail "$key: the screen and the replay's frame $1 differ in $N pixels (at most $2 allowed)"
+    echo "ok: $key shows $1 as the replay does ($N pixels differ)"
 }
 
 # The replay's frames for the same keys; the frame counts are generous, the screens wait.
@@ -63,6 +73,7 @@ snap info
 20
 snap gameover
 150
+snap ready
 type tester
 3
 snap entry
@@ -79,20 +90,15 @@ start_xvfb 640x480 || fail "Xvfb"
 game_dir "$TMP/run" '\001'
 start_game_window "$TMP/run"
 [ "$(window_size "$WIN")" = 320x200 ] || fail "the window is $(window_size "$WIN"), not 320x200"
-sleep 1
 
 # the menu: only the dropping "SPACE" may differ
 same menu 200
 
-tap h
-same hall_blank 10
-tap Escape
-sleep 0.3
+key_to h hall_blank 10
+key_to Escape menu 200
 
-tap i
-same info 10
-tap Escape
-sleep 0.3
+key_to i info 10
+key_to Escape menu 200
 
 # SPACE starts a game; a key pressed before the program reads its keyboard is lost
 for _ in $(seq 10); do
@@ -100,11 +106,11 @@ for _ in $(seq 10); do
     sleep 0.3
     rm -f "$TMP/run/snapshot.bmp"
     tap F12 0.05
-    sleep 0.3
-    [ -s "$TMP/run/snapshot.bmp" ] && break
+    within 3 test -s "$TMP/run/snapshot.bmp" && break
 done
 SNAP="$TMP/run/snapshot.bmp"
 [ -s "$SNAP" ] || fail "no game: F12 wrote no snapshot.bmp"
+settled "$SNAP" || fail "snapshot.bmp keeps changing"
 [ "$(head -c 2 "$SNAP")" = BM ] && [ "$(le16 "$SNAP" 28)" = 8 ] || fail "snapshot.bmp is not an 8-bit BMP"
 # the palette follows the 54-byte header as blue, green, red, 0: entries 49..51 hold the fixed colours
 for e in "49 24 24 24" "50 63 38 32" "51 36 16 8"; do
@@ -119,32 +125,31 @@ done
 echo "ok: SPACE starts a game; F12 writes an 8-bit BMP with the main palette"
 
 # ESC: the box over the last frame, then the name entry for the first place
-tap Escape
+# ESC held until the box shows, as a tap may fall between two frames: the box reads no keys,
+# and the name entry empties the key buffer as it starts
+xdotool keydown Escape
 same gameover 10 61x21+130+90
-sleep 2.5
+xdotool keyup Escape
+# the name entry empties the key buffer as it starts: type once it shows
+same ready 10
 xdotool type --delay 150 tester
 same entry 10
 xdotool key Return
-sleep 0.5
-[ -s "$TMP/run/hiscore.dat" ] || fail "no hiscore.dat after the name entry"
+within 20 test -s "$TMP/run/hiscore.dat" || fail "no hiscore.dat after the name entry"
 [ ! -e "$TMP/run/hiscore.dat.new" ] || fail "the save left hiscore.dat.new behind"
 grep -q tester "$TMP/run/hiscore.dat" && fail "hiscore.dat holds the name in the clear"
-tap Escape
-sleep 0.3
+key_to Escape menu 200
 echo "ok: ESC shows the Game Over box, the name is entered and hiscore.dat written"
 
 # H shows the table read back from the file, as the replay shows it from the same file
-tap h
-sleep 0.5
 mkdir "$TMP/again"
 cp "$TMP/run/hiscore.dat" "$TMP/again/"
 printf '5\n1 H\n5\nsnap hall_saved\n1 ESC\n5\n1 X\n' >"$TMP/again.replay"
 "$BUILD_DIR/gwkreplay" --dat "$BUILD_DIR/gwk.dat" --dir "$TMP/again" --frames "$TMP/ref" "$TMP/again.replay" \
     >/dev/null || fail "gwkreplay on the saved table"
-same hall_saved 10
+key_to h hall_saved 10
 [ "$(differ "$TMP/ref/hall_saved.png" "$TMP/ref/hall_blank.png")" -gt 0 ] || fail "the saved table looks blank"
-tap Escape
-sleep 0.3
+key_to Escape menu 200
 
 # X ends the program with status 0
 press_until_exit "$GAME_PID" "$WIN" x || fail "X did not end the program"

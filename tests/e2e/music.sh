@@ -34,8 +34,9 @@ press_until() {
     # number of frames, and each such press toggles the music back
     for hold in 0.015 0.005 0.03 0.015 0.045 0.01 0.02 0.06 0.015 0.035 0.005 0.025 0.05 0.015 0.04; do
         tap "$1" "$hold"
+        # a busy machine may play what the key did a while later
         sleep 0.6
-        "$2" && return 0
+        within 3 "$2" && return 0
     done
     return 1
 }
@@ -64,9 +65,8 @@ focus "$WIN" || fail "cannot give the game's window the keyboard"
 sleep 1.5
 quiet || fail "the menu is not silent (level $(level))"
 
-tap space 0.2
-sleep 1.5
-loud || fail "no music in the game (level $(level))"
+# SPACE until the music plays (a tap may fall between two frames on a busy machine)
+tap_until space loud || fail "no music in the game (level $(level))"
 press_until m quiet || fail "M does not silence the music (level $(level))"
 sleep 0.5
 quiet || fail "the music silenced with M came back by itself (level $(level))"
@@ -76,7 +76,5 @@ sleep 0.5
 quiet || fail "the music came back while the pause box waits (level $(level))"
 press_until space loud || fail "the music does not resume after the pause box (level $(level))"
 
-tap Escape
-sleep 1
-quiet || fail "the music plays on after ESC (level $(level))"
+tap_until Escape quiet || fail "the music plays on after ESC (level $(level))"
 echo "music: menu silent, game music, M off and on, P holds it, ESC stops it"

@@ -23,9 +23,9 @@ snapshot() {
     rm -f "$TMP/run/snapshot.bmp"
     for i in $(seq "${2:-30}"); do
         tap F12 0.03
-        sleep 0.2
-        if [ -s "$TMP/run/snapshot.bmp" ]; then
-            sleep 0.2
+        # a busy machine may write it late; the game may still be writing it
+        if within 2 test -s "$TMP/run/snapshot.bmp"; then
+            settled "$TMP/run/snapshot.bmp" || return 1
             cp "$TMP/run/snapshot.bmp" "$TMP/$1"
             return 0
         fi
@@ -56,10 +56,19 @@ done
 [ "$(le16 "$TMP/start.bmp" 28)" = 8 ] || fail "snapshot.bmp is not 8 bits a pixel"
 echo "ok: SPACE starts a game and F12 writes a plain 8-bit 320x200 BMP"
 
-tap Left 0.3
-snapshot moved.bmp || fail "no second snapshot"
-FROM=$(player_left "$TMP/start.bmp") TO=$(player_left "$TMP/moved.bmp")
-[ -n "$FROM" ] && [ -n "$TO" ] || fail "no player in the snapshots"
+# Left held until a snapshot shows Zarno further left (a busy machine may show few frames)
+FROM=$(player_left "$TMP/start.bmp")
+[ -n "$FROM" ] || fail "no player in the first snapshot"
+xdotool keydown Left
+END=$((SECONDS + 20))
+while :; do
+    snapshot moved.bmp || { xdotool keyup Left; fail "no second snapshot"; }
+    TO=$(player_left "$TMP/moved.bmp")
+    [ -n "$TO" ] && [ "$TO" -lt "$FROM" ] && break
+    [ "$SECONDS" -lt "$END" ] || break
+done
+xdotool keyup Left
+[ -n "$TO" ] || fail "no player in the second snapshot"
 [ "$TO" -lt "$FROM" ] || fail "Zarno did not move left while Left was held ($FROM, then $TO)"
 echo "ok: Zarno walks left, from x $FROM to $TO"
 

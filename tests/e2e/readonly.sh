@@ -14,7 +14,7 @@ fi
 
 # the name entry as gwkreplay shows it for the same keys
 mkdir "$TMP/ref"
-printf '10\nsnap menu\n1 SPACE\n30\n1 ESC\n150\ntype nobody\n3\nsnap entry\npress ENTER\n5\n1 ESC\n5\n1 X\n' >"$TMP/ro.replay"
+printf '10\nsnap menu\n1 SPACE\n30\n1 ESC\n20\nsnap gameover\n150\nsnap ready\ntype nobody\n3\nsnap entry\npress ENTER\n5\n1 ESC\n5\n1 X\n' >"$TMP/ro.replay"
 "$BUILD_DIR/gwkreplay" --dat "$BUILD_DIR/gwk.dat" --frames "$TMP/ref" "$TMP/ro.replay" >/dev/null || fail "gwkreplay"
 
 start_xvfb 640x480 || fail "Xvfb"
@@ -36,7 +36,6 @@ printf 1 >"$TMP/one"
 start_in "$TMP/run" "$TMP/one" "${AS[@]}" "$GAME"
 WIN=$(wait_window GROMMELWICK) || fail "no window"
 focus "$WIN" || fail "cannot give the game's window the keyboard"
-sleep 1
 
 # differ A B: pixels in which two pictures differ, colours within 5%
 differ() {
@@ -45,34 +44,40 @@ differ() {
     echo "${n%% *}"
 }
 
+# matches NAME MAX [CROP]: a new shot differs from the replay's frame NAME in at most MAX pixels
+# (within CROP if given); the count in $N
+matches() {
+    import -window "$WIN" "$TMP/$1.png" || return 1
+    if [ -n "${3:-}" ]; then
+        convert "$TMP/$1.png" -crop "$3" +repage "$TMP/$1.png"
+        convert "$TMP/ref/$1.png" -crop "$3" +repage "$TMP/ref/$1.crop.png"
+        N=$(differ "$TMP/$1.png" "$TMP/ref/$1.crop.png")
+    else
+        N=$(differ "$TMP/$1.png" "$TMP/ref/$1.png")
+    fi
+    [ "$N" -le "$2" ] 2>/dev/null
+}
+not_menu() { ! matches menu 200; }
+# menu_left: a new shot differs from the menu's in more than 2000 pixels
+menu_left() {
+    import -window "$WIN" "$TMP/now.png" && [ "$(differ "$TMP/now.png" "$TMP/ref/menu.png")" -gt 2000 ]
+}
+
 # SPACE until a game runs (a key pressed before the program reads its keyboard is lost)
-for i in $(seq 20); do
-    tap space
-    sleep 0.3
-    import -window "$WIN" "$TMP/now.png" || fail "no screenshot"
-    [ "$(differ "$TMP/now.png" "$TMP/ref/menu.png")" -gt 2000 ] && break
-    [ "$i" = 20 ] && fail "SPACE started no game"
-done
+tap_until space menu_left || fail "SPACE started no game"
 tap F12 0.3
-sleep 0.3
-tap Escape
-sleep 2.5
+# ESC held until the "Game Over" box shows (a tap may fall between two frames): the box reads
+# no keys, and the name entry empties the key buffer as it starts, so type once it shows
+xdotool keydown Escape
+within 20 matches gameover 10 61x21+130+90 || fail "ESC: no Game Over box ($N pixels differ)"
+xdotool keyup Escape
+within 20 matches ready 10 || fail "no name entry ($N pixels differ)"
 xdotool type --delay 100 nobody
-for i in $(seq 20); do
-    sleep 0.25
-    import -window "$WIN" "$TMP/entry.png" || fail "no screenshot"
-    n=$(differ "$TMP/entry.png" "$TMP/ref/entry.png")
-    [ "$n" -le 10 ] 2>/dev/null && break
-    [ "$i" = 20 ] && fail "the name entry differs from the replay's in $n pixels"
-done
+within 20 matches entry 10 || fail "the name entry differs from the replay's in $N pixels"
 xdotool key Return
-sleep 0.5
-tap Escape
-sleep 0.3
-tap h
-sleep 0.5
-tap Escape
-sleep 0.3
+tap_until Escape matches menu 200 || fail "ESC did not leave the table ($N pixels differ)"
+tap_until h not_menu || fail "H did not show the table"
+tap_until Escape matches menu 200 || fail "ESC did not leave the table ($N pixels differ)"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended on its own"
 
 press_until_exit "$GAME_PID" "$WIN" x || fail "X did not end the program"
