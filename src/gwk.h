@@ -157,6 +157,7 @@ enum {
 };
 extern BLOCKDAT block[256];
 extern int blokki;
+extern unsigned block_writes;   // counts makeblock's entries: a table kept from block[] is stale when it moved
 void makeblock(int background, int passable, int kind, int layer);
 void init_blockdat(void);
 

@@ -1,6 +1,9 @@
 // One game: the set-up, the frame in its fixed order, the per-frame keys, the pause and the three ends.
 #include "gwk.h"
 #include <string.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 int tick = 0;
 
@@ -70,6 +73,27 @@ static void screenshot_key(void)
     use_dat_password();
 }
 
+// The frame starts black. The status line's rows are left: draw_status writes every pixel of
+// them. A plain bitmap is cleared 64 bytes a step, others through the library.
+static void clear_frame(void)
+{
+#ifdef __SSE2__
+    if (tiles_plain(bmp, bmp) && bmp->h == SCREEN_H_PX) {
+        __m128i zero = _mm_setzero_si128();
+        unsigned char *p = bmp->line[0];
+        unsigned char *end = p + (long)192 * SCREEN_W_PX;
+        for (; p < end; p += 64) {
+            _mm_storeu_si128((__m128i *)p, zero);
+            _mm_storeu_si128((__m128i *)(p + 16), zero);
+            _mm_storeu_si128((__m128i *)(p + 32), zero);
+            _mm_storeu_si128((__m128i *)(p + 48), zero);
+        }
+        return;
+    }
+#endif
+    clear_to_color(bmp, 0);
+}
+
 static void show_frame(void)
 {
     present(bmp);
@@ -111,7 +135,7 @@ int game(void)
             return 0;
         }
         advance_tick();
-        clear_to_color(bmp, 0);
+        clear_frame();
         skrollaa();
         draw_map(LAYER_BACK);
         move_nastas();
