@@ -96,13 +96,15 @@ void draw_map(int layer)
     unsigned char opaque[2][256];   // per shade: 0 not looked at yet, 1 has a 0 pixel, 2 none
     memset(opaque, 0, sizeof opaque);
     const unsigned char *room = &map[zarno.room * ROOM_SIZE];
-    // the rows of each column that hold a cell at all, found a row of the room at a time
+    // the rows of each column that hold a cell this pass draws, found a row of the room at a time
     uint32_t filled[ROOM_COLS] = {};
     for (int row = 0; row < ROOM_ROWS; row++) {
-        uint64_t m = filled_cells(room + row * ROOM_COLS);
+        const unsigned char *r = room + row * ROOM_COLS;
+        uint64_t m = filled_cells(r);
         while (m) {
             int col = __builtin_ctzll(m);
-            filled[col] |= 1u << row;
+            if (how[r[col]] != SKIP)
+                filled[col] |= 1u << row;
             m &= m - 1;
         }
     }
@@ -110,8 +112,6 @@ void draw_map(int layer)
         for (uint32_t rows = filled[col]; rows; rows &= rows - 1) {
             int row = __builtin_ctz(rows);
             int v = room[row * ROOM_COLS + col];
-            if (how[v] == SKIP)
-                continue;
             int sx = tile_x[v], sy = tile_y[v];
             int dx = col * 8, dy = row * 8 - 4;
             int shade = vari[row * ROOM_COLS + col];
