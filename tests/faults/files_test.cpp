@@ -1,6 +1,6 @@
 // The program's own files under faults: a save killed at any point, a read-only folder, damaged hiscore.dat.
 #include "faults.h"
-#include <glob.h>
+#include "hall_files.h"
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
@@ -71,18 +71,6 @@ void save_result(int items)
     tick_hook = type_k_then_enter;
     hiscore(1);
     tick_hook = nullptr;
-}
-
-// Temporary files of saves cut short, beside the table (its lock aside).
-int temporary_files(void)
-{
-    glob_t g;
-    int n = 0;
-    if (glob("hiscore.dat.*", 0, nullptr, &g) == 0)
-        for (size_t i = 0; i < g.gl_pathc; i++)
-            n += strcmp(g.gl_pathv[i], "hiscore.dat.lock") != 0;
-    globfree(&g);
-    return n;
 }
 
 struct HallBitmaps {

@@ -1,7 +1,7 @@
 // The hall of fame: ranking, the name entry, "hiscore.dat" through the packfile layer, the view.
 #include "screens.h"
+#include "hall_files.h"
 #include <deque>
-#include <glob.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -101,18 +101,6 @@ int typed(char c) { return (KEY_A << 8) | (unsigned char)c; }   // the scancode 
 const int ENTER = (KEY_ENTER << 8) | 13;
 const int BACKSPACE = (KEY_BACKSPACE << 8) | 8;
 const int F1 = KEY_F1 << 8;                                        // a key without a character
-
-// Files of the save's own beside the table, its lock aside.
-int temporary_files(void)
-{
-    glob_t g;
-    int n = 0;
-    if (glob("hiscore.dat.*", 0, nullptr, &g) == 0)
-        for (size_t i = 0; i < g.gl_pathc; i++)
-            n += strcmp(g.gl_pathv[i], "hiscore.dat.lock") != 0;
-    globfree(&g);
-    return n;
-}
 
 struct HiscoreTest : ScreenTest {
     // What one call showed: the entry screen's lines at its first frame, the name line
