@@ -56,6 +56,25 @@ inline void free_resources(void)
     module = nullptr;
 }
 
+// The bitmaps the hall of fame draws on, for a test that saves through it without the datafile.
+struct HallBitmaps {
+    HallBitmaps()
+    {
+        bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+        title = create_bitmap(320, 256);
+        gwkfont = create_bitmap(FONT_W, FONT_H);
+        clear_to_color(title, 3);
+        clear_to_color(gwkfont, 1);
+    }
+    ~HallBitmaps()
+    {
+        destroy_bitmap(bmp);
+        destroy_bitmap(title);
+        destroy_bitmap(gwkfont);
+        bmp = title = gwkfont = nullptr;
+    }
+};
+
 // Each test in a fresh folder of its own, left again afterwards.
 struct FaultTest : ::testing::Test, ScratchDir {
     void SetUp() override

@@ -73,24 +73,6 @@ void save_result(int items)
     tick_hook = nullptr;
 }
 
-struct HallBitmaps {
-    HallBitmaps()
-    {
-        bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-        title = create_bitmap(320, 256);
-        gwkfont = create_bitmap(FONT_W, FONT_H);
-        clear_to_color(title, 3);
-        clear_to_color(gwkfont, 1);
-    }
-    ~HallBitmaps()
-    {
-        destroy_bitmap(bmp);
-        destroy_bitmap(title);
-        destroy_bitmap(gwkfont);
-        bmp = title = gwkfont = nullptr;
-    }
-};
-
 TEST_F(FaultTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewTable)
 {
     HallBitmaps bitmaps;

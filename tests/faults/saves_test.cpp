@@ -14,24 +14,6 @@ namespace {
 
 const int RECORD = 44;
 
-struct HallBitmaps {
-    HallBitmaps()
-    {
-        bmp = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
-        title = create_bitmap(320, 256);
-        gwkfont = create_bitmap(FONT_W, FONT_H);
-        clear_to_color(title, 3);
-        clear_to_color(gwkfont, 1);
-    }
-    ~HallBitmaps()
-    {
-        destroy_bitmap(bmp);
-        destroy_bitmap(title);
-        destroy_bitmap(gwkfont);
-        bmp = title = gwkfont = nullptr;
-    }
-};
-
 // The table a file holds, unpacked under the hall-of-fame password; empty when it does not open.
 Bytes read_hall(const char *path = "hiscore.dat")
 {
