@@ -47,6 +47,7 @@ extern const RGB player_colours[3];     // entries 49..51, also given back after
 int  load_resources(void);              // 0, or -1 after printing which object failed
 int  load_pictures(void);               // the sheets, remapping, pal and the map; 0 or -1
 int  load_resources_headless(void);     // load_resources without the window (replays, tests)
+void unload_resources(void);            // frees what load_resources_headless loaded (tests, fuzzing)
 void remap_sprites(BITMAP *b);
 void remap_title(BITMAP *b);
 void draw_background(void);             // bmp: the title picture from its row 56, under the menu and screens

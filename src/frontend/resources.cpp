@@ -310,3 +310,21 @@ int load_resources_headless(void)
         return -1;
     return open_bitmap_and_pictures();
 }
+
+// Lets go of everything load_resources_headless loaded, for the tests and the fuzzer that load
+// the datafile again and again in one process.
+void unload_resources(void)
+{
+    for (BITMAP **b : { &bmp, &sprites, &blocks, &gwkfont, &title })
+        if (*b) {
+            destroy_bitmap(*b);
+            *b = nullptr;
+        }
+    for (SAMPLE **s : { &die, &collect })
+        if (*s) {
+            destroy_sample(*s);
+            *s = nullptr;
+        }
+    destroy_mod(module);
+    module = nullptr;
+}

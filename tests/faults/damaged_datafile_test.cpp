@@ -265,7 +265,7 @@ TEST_F(FaultTest, TheDirectoryCheckFindsEveryKindOfFault)
     close(out[0]);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(std::string(text, n > 0 ? (size_t)n : 0), "gwk.dat: object \"die\" is missing or cannot be loaded\n");
-    free_resources();
+    unload_resources();
 }
 
 } // namespace

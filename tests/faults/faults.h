@@ -39,23 +39,6 @@ inline void write_dat_with(const std::string &name, const Bytes &data, bool leav
     use_dat_password();
 }
 
-// Lets go of everything load_resources_headless loaded.
-inline void free_resources(void)
-{
-    for (BITMAP **b : { &bmp, &sprites, &blocks, &gwkfont, &title })
-        if (*b) {
-            destroy_bitmap(*b);
-            *b = nullptr;
-        }
-    for (SAMPLE **s : { &die, &collect })
-        if (*s) {
-            destroy_sample(*s);
-            *s = nullptr;
-        }
-    destroy_mod(module);
-    module = nullptr;
-}
-
 // The bitmaps the hall of fame draws on, for a test that saves through it without the datafile.
 struct HallBitmaps {
     HallBitmaps()

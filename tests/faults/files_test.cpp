@@ -184,7 +184,7 @@ TEST_F(FaultTest, InAReadOnlyFolderTheGameRunsAndItsWritesFailSilently)
         tick_hook = nullptr;
         EXPECT_NE(access("snapshot.bmp", F_OK), 0);
     });
-    free_resources();
+    unload_resources();
 }
 
 TEST_F(FaultTest, DamagedHallOfFameFilesShowAndAreReplacedBySoundOnes)

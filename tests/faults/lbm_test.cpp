@@ -163,7 +163,7 @@ struct StartupTest : FaultTest {
         int r = load_resources_headless();
         fflush(stdout);
         out = testing::internal::GetCapturedStdout();
-        free_resources();
+        unload_resources();
         return r;
     }
 };

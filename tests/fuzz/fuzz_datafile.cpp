@@ -2,22 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "fuzz.h"
 
-static void free_loaded(void)
-{
-    for (BITMAP **b : { &bmp, &sprites, &blocks, &gwkfont, &title })
-        if (*b) {
-            destroy_bitmap(*b);
-            *b = nullptr;
-        }
-    for (SAMPLE **s : { &die, &collect })
-        if (*s) {
-            destroy_sample(*s);
-            *s = nullptr;
-        }
-    destroy_mod(module);
-    module = nullptr;
-}
-
 // input: a flag byte, then the datafile. Flag 1: the bytes are the datafile as it unpacks
 // (its directory and objects), packed here under the password; else they are the file itself.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -44,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)quiet;
     use_dat_password();
     load_resources_headless();
-    free_loaded();
+    unload_resources();
     return 0;
 }
