@@ -227,11 +227,7 @@ int main(int argc, char **argv)
         random_input_report(stdout);
     if (!random_mode)
         printf("exit frame %ld\n", ticks_waited);
-    if (die)
-        destroy_sample(die);
-    if (collect)
-        destroy_sample(collect);
-    destroy_mod(module);
+    unload_resources();
     if (temporary)
         remove_dir(dir);
     return 0;
