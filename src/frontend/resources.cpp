@@ -152,8 +152,28 @@ static unsigned char *read_object(const char *path, long *size)
     PACKFILE *in = open_object(path, "r");
     if (!in)
         return nullptr;
-    unsigned char *data = (unsigned char *)malloc(OBJECT_MAX_BYTES + 1);
-    long n = data ? pack_fread(data, OBJECT_MAX_BYTES + 1, in) : -1;
+    // grown as the bytes come: a buffer of the largest size freed at once would raise the C
+    // library's mmap threshold, and the heap would keep every later freed block for good
+    unsigned char *data = nullptr;
+    long n = 0, room = 0;
+    for (;;) {
+        if (n == room) {
+            long grown = room ? room * 2 : 65536;
+            if (grown > OBJECT_MAX_BYTES + 1)
+                grown = OBJECT_MAX_BYTES + 1;
+            unsigned char *more = grown > room ? (unsigned char *)realloc(data, (size_t)grown) : nullptr;
+            if (!more) {
+                n = grown > room ? -1 : n;
+                break;
+            }
+            data = more;
+            room = grown;
+        }
+        long got = pack_fread(data + n, room - n, in);
+        if (got <= 0)
+            break;
+        n += got;
+    }
     pack_fclose(in);
     if (n <= 0 || n > OBJECT_MAX_BYTES) {
         free(data);
