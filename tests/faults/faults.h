@@ -14,6 +14,23 @@ static const char *const OBJECT_NAMES[] = {
 };
 
 // One object of the built gwk.dat, read with the datafile password.
+// The table a file holds, unpacked under the hall-of-fame password; empty when it does not open.
+inline Bytes read_hall(const char *path = "hiscore.dat")
+{
+    Bytes b;
+    use_hiscore_password();
+    PACKFILE *p = pack_fopen(path, "rp");
+    if (p) {
+        uint8_t buf[8192];
+        long n = pack_fread(buf, sizeof buf, p);
+        if (n > 0)
+            b.assign(buf, buf + n);
+        pack_fclose(p);
+    }
+    use_dat_password();
+    return b;
+}
+
 inline Bytes real_object(const std::string &name)
 {
     Bytes b;

@@ -10,24 +10,6 @@ namespace {
 
 const int RECORD = 44, HALL = 100;
 
-// The table as hiscore.dat holds it, read under the hall-of-fame password; empty when
-// the file does not open.
-Bytes read_hall(const char *path = "hiscore.dat")
-{
-    Bytes b;
-    use_hiscore_password();
-    PACKFILE *p = pack_fopen(path, "rp");
-    if (p) {
-        uint8_t buf[8192];
-        long n = pack_fread(buf, sizeof buf, p);
-        if (n > 0)
-            b.assign(buf, buf + n);
-        pack_fclose(p);
-    }
-    use_dat_password();
-    return b;
-}
-
 int32_t field(const Bytes &hall, int record, int offset)
 {
     const uint8_t *p = &hall[(size_t)record * RECORD + offset];

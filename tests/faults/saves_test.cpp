@@ -14,23 +14,6 @@ namespace {
 
 const int RECORD = 44;
 
-// The table a file holds, unpacked under the hall-of-fame password; empty when it does not open.
-Bytes read_hall(const char *path = "hiscore.dat")
-{
-    Bytes b;
-    use_hiscore_password();
-    PACKFILE *p = pack_fopen(path, "rp");
-    if (p) {
-        uint8_t buf[8192];
-        long n = pack_fread(buf, sizeof buf, p);
-        if (n > 0)
-            b.assign(buf, buf + n);
-        pack_fclose(p);
-    }
-    use_dat_password();
-    return b;
-}
-
 int32_t items_at(const Bytes &hall, int record)
 {
     const uint8_t *p = &hall[(size_t)record * RECORD + 32];
