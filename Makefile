@@ -4,7 +4,7 @@
 # building and playing need, the test and packaging targets their tools on top.
 # The configurations themselves are CMakePresets.json's: default, play, asan and fuzz.
 
-PACKAGES      := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev zlib1g-dev
+PACKAGES      := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libxrender-dev zlib1g-dev
 # clang's runtime (libFuzzer) through the release's default clang version, whichever that is
 TEST_PACKAGES := libgtest-dev xvfb xauth xdotool x11-utils imagemagick man-db \
                  clang libclang-rt-dev desktop-file-utils appstream reuse

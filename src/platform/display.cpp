@@ -25,6 +25,7 @@ int display_open(void)
 
 void display_close(void)
 {
+    render_close();
     detach_truecolour();
     if (screen)
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
@@ -90,6 +91,25 @@ void fit_frame(int w, int h, int *s, int *x, int *y)
     *y = h > SCREEN_H_PX * *s ? (h - SCREEN_H_PX * *s) / 2 : 0;
 }
 
+// The window w x h with the frame at (x, y) at scale s, scaled by the X server: a mode set of
+// 320x200 the first time, a new size of the window after that. 0, or -1 when the server
+// cannot scale and the library's window of the whole size must serve.
+static int open_scaled(int s, int x, int y, int w, int h)
+{
+    if (!render_active()) {
+        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX, SCREEN_H_PX, 0, 0) != 0)
+            return -1;
+        if (attach_truecolour(screen, shown_pal) != 0 || render_open() != 0) {
+            detach_truecolour();
+            return -1;
+        }
+    }
+    render_place(s, x, y, w, h);
+    scale = 1;
+    frame_x = frame_y = 0;
+    return 0;
+}
+
 // Leaves room for window decorations and panels; a smaller scale when a size is refused.
 static int open_window(void)
 {
@@ -97,6 +117,8 @@ static int open_window(void)
     desktop_size(&dw, &dh);
     int s, x, y;
     fit_frame(dw - 64, dh - 96, &s, &x, &y);
+    if (open_scaled(s, 0, 0, SCREEN_W_PX * s, SCREEN_H_PX * s) == 0)
+        return 0;
     while (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * s, SCREEN_H_PX * s, 0, 0) != 0) {
         if (s == 1)
             return -1;
@@ -114,6 +136,10 @@ static int open_fullscreen(void)
 {
     int dw, dh;
     desktop_size(&dw, &dh);
+    int s, x, y;
+    fit_frame(dw, dh, &s, &x, &y);
+    if (render_active())
+        return open_scaled(s, x, y, dw, dh);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, dw, dh, 0, 0) != 0)
         return -1;
     attach_truecolour(screen, shown_pal);
@@ -143,7 +169,9 @@ void display_toggle_fullscreen(void)
         set_wm_fullscreen(1);
     if (focused)
         take_focus();
-    clear_to_color(screen, 0);
+    // a new size of a scaled window keeps its picture; a mode set cleared the screen
+    if (!render_active())
+        clear_to_color(screen, 0);
     set_pal(shown_pal);
     present(last_frame);
 }

@@ -13,6 +13,14 @@ void truecolour_colours(int from, int to);              // entries from..to of p
 void present_truecolour(BITMAP *frame, int x, int y, int scale);
 void refresh_truecolour(void);                          // each tick
 
+// The window scaled by the X server (src/platform/render.cpp), when it has RENDER: the frame's
+// image stays 320x200 and the server draws it at the window's scale.
+int  render_open(void);                   // after a mode set of 320x200: 0, or -1 (the library's window serves)
+void render_close(void);
+int  render_active(void);
+void render_place(int scale, int x, int y, int w, int h);   // the window w x h, the frame at (x, y)
+void render_put(int x, int y, int w, int h, bool all, unsigned long border);   // image pixels changed; display locked
+
 // Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.
 void display_tick(void);                  // each tick: a pending Alt+Enter, colours changed over the last frame
 void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again

@@ -309,9 +309,17 @@ static area write_rows(BITMAP *frame)
 }
 
 // The changed part of the X server's image to the window (the whole target after a border).
-static void put_image(area a, bool border)
+// A window the server scales is drawn whole again when `all`: its first frame, or a change of
+// the colour around the frame.
+static void put_image(area a, bool border, bool all)
 {
-    if (mode != XIMAGE || (a.left >= a.right && !border))
+    if (mode != XIMAGE)
+        return;
+    if (render_active()) {
+        render_put(a.left, a.top, a.right - a.left, a.bottom - a.top, all, colour[0]);
+        return;
+    }
+    if (a.left >= a.right && !border)
         return;
     int s = last_scale;
     int x = last_x + a.left * s, y = last_y + a.top * s, w = (a.right - a.left) * s, h = (a.bottom - a.top) * s;
@@ -339,11 +347,12 @@ static void show(BITMAP *frame)
     list_few_recoloured();
     if (mode == XIMAGE)
         XLOCK();
+    bool all = whole || recoloured[0];
     bool border = show_border();
     area changed = write_rows(frame);
     clear_recoloured();
     whole = false;
-    put_image(changed, border);
+    put_image(changed, border, all);
     if (mode == XIMAGE)
         XUNLOCK();
 }

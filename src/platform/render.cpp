@@ -1,0 +1,184 @@
+// The window scaled by the X server: the frame's 320x200 image goes to the server as it is, and
+// the server draws it into the window at the window's scale.
+// SPDX-License-Identifier: MIT
+#include "platform/internal.h"
+#include <xalleg.h>
+#include <X11/extensions/Xrender.h>
+
+// Scaling the frame ourselves would write nine pixels into the window's image for every one
+// that changed, and keep an image of the whole window shared with the server. Through the
+// RENDER extension the image stays at 320x200: what changed is copied into a picture the server
+// keeps (`frame`), and composited from there into the window through a transform that scales
+// it by a whole number with the nearest pixel, so every pixel comes out as the one scaled here
+// would have.
+
+static bool active = false;
+static Pixmap pixmap = None;
+static Picture frame = None, window = None;
+static GC border_gc = None;
+static int scale = 1, frame_x = 0, frame_y = 0, window_w = 0, window_h = 0;
+static bool frame_ready = false;      // the picture holds a whole frame
+static unsigned long border = 0;      // the pixel the window shows around the frame
+static void (*library_redrawer)(int, int, int, int) = nullptr;
+
+static bool server_renders(void)
+{
+    int event, error;
+    return XRenderQueryExtension(_xwin.display, &event, &error) && XRenderFindVisualFormat(_xwin.display, _xwin.visual);
+}
+
+// The part of the window outside the frame, in the border's colour.
+static void fill_border(int x, int y, int w, int h)
+{
+    int fw = SCREEN_W_PX * scale, fh = SCREEN_H_PX * scale;
+    XRectangle r[4];
+    int n = 0;
+    auto add = [&](int rx, int ry, int rw, int rh) {
+        // clipped to the area asked for
+        int x0 = rx > x ? rx : x, y0 = ry > y ? ry : y;
+        int x1 = rx + rw < x + w ? rx + rw : x + w, y1 = ry + rh < y + h ? ry + rh : y + h;
+        if (x1 > x0 && y1 > y0)
+            r[n++] = { (short)x0, (short)y0, (unsigned short)(x1 - x0), (unsigned short)(y1 - y0) };
+    };
+    add(0, 0, window_w, frame_y);                                          // above
+    add(0, frame_y + fh, window_w, window_h - frame_y - fh);               // below
+    add(0, frame_y, frame_x, fh);                                          // left
+    add(frame_x + fw, frame_y, window_w - frame_x - fw, fh);               // right
+    if (n > 0) {
+        XSetForeground(_xwin.display, border_gc, border);
+        XFillRectangles(_xwin.display, _xwin.window, border_gc, r, n);
+    }
+}
+
+// Window pixels x, y, w, h drawn again from the picture: the frame's part scaled, the rest the
+// border. Before a whole frame is there the window shows the border's colour.
+static void draw_window(int x, int y, int w, int h)
+{
+    if (!frame_ready) {
+        XSetForeground(_xwin.display, border_gc, border);
+        XFillRectangle(_xwin.display, _xwin.window, border_gc, x, y, (unsigned)w, (unsigned)h);
+        return;
+    }
+    fill_border(x, y, w, h);
+    int x0 = x > frame_x ? x : frame_x, y0 = y > frame_y ? y : frame_y;
+    int x1 = x + w, y1 = y + h;
+    x1 = x1 < frame_x + SCREEN_W_PX * scale ? x1 : frame_x + SCREEN_W_PX * scale;
+    y1 = y1 < frame_y + SCREEN_H_PX * scale ? y1 : frame_y + SCREEN_H_PX * scale;
+    if (x1 > x0 && y1 > y0)
+        XRenderComposite(_xwin.display, PictOpSrc, frame, None, window, x0 - frame_x, y0 - frame_y, 0, 0, x0, y0,
+                         (unsigned)(x1 - x0), (unsigned)(y1 - y0));
+}
+
+// The library calls this for the parts of the window the server asks to see again, and after
+// its own drawing on the screen (there is none while this serves).
+static void redraw(int x, int y, int w, int h)
+{
+    if (active)
+        draw_window(x, y, w, h);
+    else if (library_redrawer)
+        library_redrawer(x, y, w, h);
+}
+
+void render_close(void)
+{
+    if (!active)
+        return;
+    XLOCK();
+    XRenderFreePicture(_xwin.display, frame);
+    XRenderFreePicture(_xwin.display, window);
+    XFreePixmap(_xwin.display, pixmap);
+    XFreeGC(_xwin.display, border_gc);
+    XUNLOCK();
+    frame = window = None;
+    pixmap = None;
+    border_gc = None;
+    active = frame_ready = false;
+}
+
+int render_active(void)
+{
+    return active;
+}
+
+// The window to w x h with the frame at (x, y), each pixel a square of s; the window manager is
+// told the new size is the only one.
+void render_place(int s, int x, int y, int w, int h)
+{
+    if (!active)
+        return;
+    scale = s < 1 ? 1 : s;
+    frame_x = x;
+    frame_y = y;
+    window_w = w;
+    window_h = h;
+    XLOCK();
+    XTransform t = { { { XDoubleToFixed(1), 0, 0 }, { 0, XDoubleToFixed(1), 0 }, { 0, 0, XDoubleToFixed(scale) } } };
+    XRenderSetPictureTransform(_xwin.display, frame, &t);
+    XSizeHints *hints = XAllocSizeHints();
+    if (hints) {
+        hints->flags = PMinSize | PMaxSize | PBaseSize;
+        hints->min_width = hints->max_width = hints->base_width = w;
+        hints->min_height = hints->max_height = hints->base_height = h;
+        XSetWMNormalHints(_xwin.display, _xwin.wm_window, hints);
+        XFree(hints);
+    }
+    XResizeWindow(_xwin.display, _xwin.wm_window, (unsigned)w, (unsigned)h);
+    XResizeWindow(_xwin.display, _xwin.window, (unsigned)w, (unsigned)h);
+    draw_window(0, 0, w, h);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+// After a mode set of 320x200: 0 once the server scales the window, -1 when it cannot (no
+// RENDER, or no format for the window's visual) and the window stays as the library made it.
+int render_open(void)
+{
+    render_close();
+    if (!_xwin.display || !_xwin.window || !_xwin.ximage || _xwin.ximage->width != SCREEN_W_PX
+        || _xwin.ximage->height != SCREEN_H_PX || !server_renders())
+        return -1;
+    XLOCK();
+    Display *d = _xwin.display;
+    XRenderPictFormat *format = XRenderFindVisualFormat(d, _xwin.visual);
+    pixmap = XCreatePixmap(d, _xwin.window, SCREEN_W_PX, SCREEN_H_PX, (unsigned)_xwin.window_depth);
+    frame = XRenderCreatePicture(d, pixmap, format, 0, nullptr);
+    window = XRenderCreatePicture(d, _xwin.window, format, 0, nullptr);
+    XRenderSetPictureFilter(d, frame, FilterNearest, nullptr, 0);
+    border_gc = XCreateGC(d, _xwin.window, 0, nullptr);
+    XUNLOCK();
+    if (_xwin_window_redrawer != redraw) {
+        library_redrawer = _xwin_window_redrawer;
+        _xwin_window_redrawer = redraw;
+    }
+    active = true;
+    frame_ready = false;
+    scale = 1;
+    frame_x = frame_y = 0;
+    window_w = SCREEN_W_PX;
+    window_h = SCREEN_H_PX;
+    return 0;
+}
+
+// Pixels x, y, w, h of the frame's image to the server, and from there scaled into the window;
+// the whole window again when `all` (the first frame, or the border's colour changed). Called
+// with the display locked.
+void render_put(int x, int y, int w, int h, bool all, unsigned long border_pixel)
+{
+    Display *d = _xwin.display;
+    border = border_pixel;
+    if (w > 0 && h > 0) {
+#ifdef ALLEGRO_XWINDOWS_WITH_SHM
+        if (_xwin.use_shm)
+            XShmPutImage(d, pixmap, _xwin.gc, _xwin.ximage, x, y, x, y, (unsigned)w, (unsigned)h, False);
+        else
+#endif
+            XPutImage(d, pixmap, _xwin.gc, _xwin.ximage, x, y, x, y, (unsigned)w, (unsigned)h);
+    }
+    if (all) {
+        frame_ready = frame_ready || (x == 0 && y == 0 && w == SCREEN_W_PX && h == SCREEN_H_PX);
+        draw_window(0, 0, window_w, window_h);
+    } else if (w > 0 && h > 0) {
+        draw_window(frame_x + x * scale, frame_y + y * scale, w * scale, h * scale);
+    }
+    XFlush(d);
+}
