@@ -1,5 +1,6 @@
 // The resources every screen uses: loading from gwk.dat, colour remapping, the main palette.
 #include "gwk.h"
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -135,6 +136,10 @@ static bool check_directory(void)
     }
     pack_fclose(in);
     directory_sound = n <= DATAFILE_MAX_BYTES && datafile_directory_check(bytes.data(), n) == 0;
+    // The whole file passed through the heap, which keeps the pages of a block so large once it
+    // is freed: given back, the game plays in the memory it uses.
+    std::vector<unsigned char>().swap(bytes);
+    malloc_trim(0);
     return directory_sound;
 }
 
