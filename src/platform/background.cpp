@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 #include <allegro/platform/aintunix.h>
+#include <xalleg.h>
 #include <pthread.h>
 
 // On Unix the library runs its background handlers on a thread of its own, the background
@@ -99,10 +100,21 @@ static int is_disabled(void)
     return disabled;
 }
 
+// The library's X11 input handler waits for a round trip to the server (XSync) before it reads
+// the events, every time it runs: a second wake-up each tick, spent waiting for nothing to read
+// on most of them. Ours reads what the server has sent without waiting, and hands over to the
+// library's only when an event came.
+static void read_waiting_events(void)
+{
+    if (_xwin.display && XEventsQueued(_xwin.display, QueuedAfterFlush) > 0)
+        _xwin_private_handle_input();
+}
+
 void take_background(void)
 {
     if (taken)
         return;
+    _xwin_input_handler = read_waiting_events;
     _bg_man_pthreads.init = init;
     _bg_man_pthreads.exit = shut;
     _bg_man_pthreads.register_func = register_handler;
