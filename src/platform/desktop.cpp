@@ -4,9 +4,11 @@
 #include <xalleg.h>
 #include <X11/Xatom.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <atomic>
 #include <string>
 #include <time.h>
+#include <unistd.h>
 #include <vector>
 
 // The library's icon for the windows it creates (XPM data; its own unless set), and what
@@ -72,6 +74,18 @@ void prepare_window(void)
 {
     allegro_icon = nullptr;
     xwin_set_window_name("grommelwick", "Grommelwick");
+}
+
+// The library opens X's input method for the keyboard, which reads the locale's whole table of
+// compose sequences and keeps it for the run: half a megabyte in a UTF-8 locale. The game's
+// font has only ASCII, and a name is typed a key at a time, so an empty table is used instead;
+// a table of the player's own (XCOMPOSEFILE, ~/.XCompose) stays in use. Before the library starts.
+void prepare_keyboard(void)
+{
+    const char *home = getenv("HOME");
+    std::string own = home ? std::string(home) + "/.XCompose" : std::string();
+    if (!getenv("XCOMPOSEFILE") && (own.empty() || access(own.c_str(), F_OK) != 0))
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
 }
 
 // The icon as XPM lines: two characters a colour, colour 0 transparent.

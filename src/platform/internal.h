@@ -39,6 +39,7 @@ void run_timers(void);                    // once a tick
 // The desktop (src/platform/desktop.cpp): Alt+Enter, the window manager, the focus. It calls
 // nothing else of the platform: pacing and the display call it.
 void prepare_window(void);                // before the library starts: its class, no library icon
+void prepare_keyboard(void);              // before the library starts: no table of compose sequences
 void desktop_attach(void);                // after each mode set: key filter, focus callbacks, class
 int  fullscreen_requested(void);          // 1 once after each Alt+Enter (kept out of the key buffer)
 void focus_changed(int in);               // the window got (1) or lost (0) the focus

@@ -69,6 +69,7 @@ void platform_prepare(void)
     take_background();
     take_timer();
     prepare_window();
+    prepare_keyboard();
 }
 
 static bool held(void)

@@ -19,6 +19,7 @@ static const RGB *palette = nullptr;  // the entries the colours come from (show
 // of play changes a few sprites and tiles, and a change of colours only the pixels of those
 // colours.
 static BITMAP *last = nullptr;
+static BITMAP *own_last = nullptr;    // `last` when the library keeps no 8-bit screen of the frame's size
 static int last_x, last_y, last_scale;
 static bool shown = false;            // `last` is on the target
 static bool whole = true;             // the target holds nothing of it: write every pixel
@@ -69,6 +70,7 @@ static uint32_t pixel(const RGB &c)
 void detach_truecolour(void)
 {
     target = nullptr;
+    last = nullptr;
     mode = NONE;
     shown = false;
 }
@@ -80,8 +82,6 @@ int attach_truecolour(BITMAP *t, const RGB *p)
 {
     detach_truecolour();
     if (!t)
-        return -1;
-    if (!last && !(last = create_bitmap_ex(8, SCREEN_W_PX, SCREEN_H_PX)))
         return -1;
     if (is_memory_bitmap(t)) {
         int d = bitmap_color_depth(t);
@@ -100,6 +100,17 @@ int attach_truecolour(BITMAP *t, const RGB *p)
         mode = XIMAGE;
     } else {
         return -1;
+    }
+    // A window the server scales has an 8-bit screen of the frame's size that nothing else
+    // draws on: it holds the frame last shown, and no copy of our own is needed.
+    if (mode == XIMAGE && t->w == SCREEN_W_PX && t->h == SCREEN_H_PX) {
+        last = t;
+    } else {
+        if (!own_last && !(own_last = create_bitmap_ex(8, SCREEN_W_PX, SCREEN_H_PX))) {
+            mode = NONE;
+            return -1;
+        }
+        last = own_last;
     }
     target = t;
     palette = p;
