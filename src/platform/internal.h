@@ -19,7 +19,10 @@ int  render_open(void);                   // after a mode set of 320x200: 0, or 
 void render_close(void);
 int  render_active(void);
 void render_place(int scale, int x, int y, int w, int h);   // the window w x h, the frame at (x, y)
-void render_put(int x, int y, int w, int h, bool all, unsigned long border);   // image pixels changed; display locked
+struct frame_box {
+    int x, y, w, h;                       // pixels of the frame
+};
+void render_put(const frame_box *b, int n, bool all, unsigned long border);   // image boxes changed; display locked
 
 // Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.
 void display_tick(void);                  // each tick: a pending Alt+Enter, colours changed over the last frame

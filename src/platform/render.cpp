@@ -112,7 +112,10 @@ void render_place(int s, int x, int y, int w, int h)
     window_w = w;
     window_h = h;
     XLOCK();
-    XTransform t = { { { XDoubleToFixed(1), 0, 0 }, { 0, XDoubleToFixed(1), 0 }, { 0, 0, XDoubleToFixed(scale) } } };
+    // an affine transform (the server's fast path for scaling); 1/s rounded to 16.16 still
+    // picks the right pixel, as the centres sampled lie at least 1/2s away from a pixel's edge
+    XFixed step = XDoubleToFixed(1.0 / scale);
+    XTransform t = { { { step, 0, 0 }, { 0, step, 0 }, { 0, 0, XDoubleToFixed(1) } } };
     XRenderSetPictureTransform(_xwin.display, frame, &t);
     XSizeHints *hints = XAllocSizeHints();
     if (hints) {
@@ -159,26 +162,37 @@ int render_open(void)
     return 0;
 }
 
-// Pixels x, y, w, h of the frame's image to the server, and from there scaled into the window;
-// the whole window again when `all` (the first frame, or the border's colour changed). Called
-// with the display locked.
-void render_put(int x, int y, int w, int h, bool all, unsigned long border_pixel)
+// Boxes of the frame's image to the server, and from there scaled into the window; the whole
+// window again when `all` (the first frame, or the border's colour changed). Called with the
+// display locked.
+void render_put(const frame_box *b, int n, bool all, unsigned long border_pixel)
 {
     Display *d = _xwin.display;
     border = border_pixel;
-    if (w > 0 && h > 0) {
+    // one copy of the rows that hold every box: the server copies at the frame's own size
+    int top = SCREEN_H_PX, bottom = 0, left = SCREEN_W_PX, right = 0;
+    for (int i = 0; i < n; i++) {
+        top = b[i].y < top ? b[i].y : top;
+        bottom = b[i].y + b[i].h > bottom ? b[i].y + b[i].h : bottom;
+        left = b[i].x < left ? b[i].x : left;
+        right = b[i].x + b[i].w > right ? b[i].x + b[i].w : right;
+    }
+    if (n > 0) {
 #ifdef ALLEGRO_XWINDOWS_WITH_SHM
         if (_xwin.use_shm)
-            XShmPutImage(d, pixmap, _xwin.gc, _xwin.ximage, x, y, x, y, (unsigned)w, (unsigned)h, False);
+            XShmPutImage(d, pixmap, _xwin.gc, _xwin.ximage, left, top, left, top, (unsigned)(right - left),
+                         (unsigned)(bottom - top), False);
         else
 #endif
-            XPutImage(d, pixmap, _xwin.gc, _xwin.ximage, x, y, x, y, (unsigned)w, (unsigned)h);
+            XPutImage(d, pixmap, _xwin.gc, _xwin.ximage, left, top, left, top, (unsigned)(right - left),
+                      (unsigned)(bottom - top));
     }
     if (all) {
-        frame_ready = frame_ready || (x == 0 && y == 0 && w == SCREEN_W_PX && h == SCREEN_H_PX);
+        frame_ready = frame_ready || (n == 1 && b[0].w == SCREEN_W_PX && b[0].h == SCREEN_H_PX);
         draw_window(0, 0, window_w, window_h);
-    } else if (w > 0 && h > 0) {
-        draw_window(frame_x + x * scale, frame_y + y * scale, w * scale, h * scale);
+    } else {
+        for (int i = 0; i < n; i++)
+            draw_window(frame_x + b[i].x * scale, frame_y + b[i].y * scale, b[i].w * scale, b[i].h * scale);
     }
     XFlush(d);
 }

@@ -180,18 +180,6 @@ static void write_span(int y, int x0, int x1)
         memcpy((P *)row(top + k) + last_x + x0 * s, first, (size_t)(x1 - x0) * s * sizeof(P));
 }
 
-// The first and one past the last byte in which two rows differ; both 0 when none does.
-static void differing(const unsigned char *a, const unsigned char *b, int *x0, int *x1)
-{
-    int lo = 0, hi = SCREEN_W_PX;
-    while (lo < hi && a[lo] == b[lo])
-        lo++;
-    while (hi > lo && a[hi - 1] == b[hi - 1])
-        hi--;
-    *x0 = lo;
-    *x1 = hi;
-}
-
 // Whether row r shows one of the entries whose colour changed; a flash changes one to three
 // entries, looked for with memchr.
 static int few_entries[4], few_count;
@@ -272,79 +260,103 @@ static bool show_border(void)
     return true;
 }
 
-// The frame's pixels, in source coordinates.
-struct area {
-    int left, right, top, bottom;
-};
+// What changed is found and sent cell by cell: 8x8 pixels, as the rooms are drawn. A frame of
+// play changes a few sprites' cells and the flashing items', spread over the screen: sent as
+// one box they would carry much of the screen that did not change.
+static const int CELL = 8, CELLS_X = SCREEN_W_PX / CELL, CELLS_Y = SCREEN_H_PX / CELL;
+static bool dirty[CELLS_Y][CELLS_X];
 
-// The pixels of row y to write again: those that differ from `last`, or the whole row when the
-// target holds nothing yet or the row shows a colour that changed; x0 >= x1 when none.
-static void row_to_write(BITMAP *frame, int y, int *x0, int *x1)
+static frame_box boxes[CELLS_Y * CELLS_X];
+static int box_count;
+
+static uint64_t word(const unsigned char *p)
 {
-    *x0 = 0;
-    *x1 = SCREEN_W_PX;
-    if (whole)
-        return;
-    *x0 = *x1 = 0;
-    if (frame)
-        differing(frame->line[y], last->line[y], x0, x1);
-    // a row whose pixels did not move may still show a colour that changed
-    if (recolour_count > 0 && *x1 - *x0 < SCREEN_W_PX && has_recoloured(frame ? frame->line[y] : last->line[y])) {
-        *x0 = 0;
-        *x1 = SCREEN_W_PX;
-    }
+    uint64_t w;
+    memcpy(&w, p, sizeof w);
+    return w;
 }
 
-// Every row brought to `frame` (nullptr: `last` in the new colours) on the target and in
-// `last`; the part that changed.
-static area write_rows(BITMAP *frame)
+// The cells of row y that differ from `last`, or that show a colour that changed.
+static void mark_row(BITMAP *frame, int y)
 {
-    area a = { SCREEN_W_PX, 0, SCREEN_H_PX, 0 };
-    for (int y = 0; y < SCREEN_H_PX; y++) {
-        int x0, x1;
-        row_to_write(frame, y, &x0, &x1);
-        if (x0 >= x1)
-            continue;
-        if (frame)
-            memcpy(last->line[y] + x0, frame->line[y] + x0, x1 - x0);
-        if (depth == 32)
-            write_span<uint32_t>(y, x0, x1);
-        else
-            write_span<uint16_t>(y, x0, x1);
-        a.left = x0 < a.left ? x0 : a.left;
-        a.right = x1 > a.right ? x1 : a.right;
-        a.top = y < a.top ? y : a.top;
-        a.bottom = y + 1;
+    bool *d = dirty[y / CELL];
+    const unsigned char *now = frame ? frame->line[y] : last->line[y];
+    if (frame && memcmp(now, last->line[y], SCREEN_W_PX) != 0) {
+        const unsigned char *was = last->line[y];
+        for (int c = 0; c < CELLS_X; c++)
+            if (word(now + c * CELL) != word(was + c * CELL))
+                d[c] = true;
     }
-    return a;
+    if (recolour_count > 0 && has_recoloured(now))
+        for (int c = 0; c < CELLS_X; c++)
+            for (int i = 0; i < CELL && !d[c]; i++)
+                d[c] = recoloured[now[c * CELL + i]];
 }
 
-// The changed part of the X server's image to the window (the whole target after a border).
-// A window the server scales is drawn whole again when `all`: its first frame, or a change of
-// the colour around the frame.
-static void put_image(area a, bool border, bool all)
+// A run of cells x0..x1 of one row of cells, as a box: the box of the row above grows down
+// when it covers the same cells.
+static void add_box(int x0, int x1, int cy)
+{
+    frame_box b = { x0 * CELL, cy * CELL, (x1 - x0) * CELL, CELL };
+    for (int i = 0; i < box_count; i++)
+        if (boxes[i].y + boxes[i].h == b.y && boxes[i].x == b.x && boxes[i].w == b.w) {
+            boxes[i].h += CELL;
+            return;
+        }
+    boxes[box_count++] = b;
+}
+
+// The cells that changed brought to `frame` (nullptr: `last` in the new colours) on the target
+// and in `last`, and listed as boxes.
+static void write_cells(BITMAP *frame)
+{
+    memset(dirty, whole, sizeof dirty);
+    if (!whole)
+        for (int y = 0; y < SCREEN_H_PX; y++)
+            mark_row(frame, y);
+    box_count = 0;
+    for (int cy = 0; cy < CELLS_Y; cy++)
+        for (int c = 0; c < CELLS_X; c++) {
+            if (!dirty[cy][c])
+                continue;
+            int x0 = c;
+            while (c < CELLS_X && dirty[cy][c])
+                c++;
+            for (int y = cy * CELL; y < cy * CELL + CELL; y++) {
+                if (frame)
+                    memcpy(last->line[y] + x0 * CELL, frame->line[y] + x0 * CELL, (c - x0) * CELL);
+                if (depth == 32)
+                    write_span<uint32_t>(y, x0 * CELL, c * CELL);
+                else
+                    write_span<uint16_t>(y, x0 * CELL, c * CELL);
+            }
+            add_box(x0, c, cy);
+        }
+}
+
+// The boxes that changed, from the X server's image to the window (the whole target after a
+// border). A window the server scales is drawn whole again when `all`: its first frame, or a
+// change of the colour around the frame.
+static void put_image(bool border, bool all)
 {
     if (mode != XIMAGE)
         return;
     if (render_active()) {
-        render_put(a.left, a.top, a.right - a.left, a.bottom - a.top, all, colour[0]);
+        render_put(boxes, box_count, all, colour[0]);
         return;
     }
-    if (a.left >= a.right && !border)
-        return;
     int s = last_scale;
-    int x = last_x + a.left * s, y = last_y + a.top * s, w = (a.right - a.left) * s, h = (a.bottom - a.top) * s;
-    if (border) {
-        x = y = 0;
-        w = target_w();
-        h = target_h();
-    }
+    frame_box whole_target = { 0, 0, target_w(), target_h() };
+    for (int i = 0; i < (border ? 1 : box_count); i++) {
+        frame_box b = border ? whole_target
+                             : frame_box{ last_x + boxes[i].x * s, last_y + boxes[i].y * s, boxes[i].w * s, boxes[i].h * s };
 #ifdef ALLEGRO_XWINDOWS_WITH_SHM
-    if (_xwin.use_shm)
-        XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h, False);
-    else
+        if (_xwin.use_shm)
+            XShmPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, b.x, b.y, b.x, b.y, b.w, b.h, False);
+        else
 #endif
-        XPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, x, y, x, y, w, h);
+            XPutImage(_xwin.display, _xwin.window, _xwin.gc, _xwin.ximage, b.x, b.y, b.x, b.y, b.w, b.h);
+    }
     XFlush(_xwin.display);
 }
 
@@ -360,10 +372,10 @@ static void show(BITMAP *frame)
         XLOCK();
     bool all = whole || recoloured[0];
     bool border = show_border();
-    area changed = write_rows(frame);
+    write_cells(frame);
     clear_recoloured();
     whole = false;
-    put_image(changed, border, all);
+    put_image(border, all);
     if (mode == XIMAGE)
         XUNLOCK();
 }
