@@ -262,9 +262,12 @@ static bool show_border(void)
 
 // What changed is found and sent cell by cell: 8x8 pixels, as the rooms are drawn. A frame of
 // play changes a few sprites' cells and the flashing items', spread over the screen: sent as
-// one box they would carry much of the screen that did not change.
+// one box they would carry much of the screen that did not change. Within a cell only the rows
+// of 8 pixels that changed are written: every pixel written into the server's image is a store
+// the server's side of the memory must see again.
 static const int CELL = 8, CELLS_X = SCREEN_W_PX / CELL, CELLS_Y = SCREEN_H_PX / CELL;
-static bool dirty[CELLS_Y][CELLS_X];
+static uint64_t changed[SCREEN_H_PX];   // bit c: pixels 8c..8c+7 of the row to write
+static uint64_t dirty[CELLS_Y];         // bit c: the cell to send
 
 static frame_box boxes[CELLS_Y * CELLS_X];
 static int box_count;
@@ -276,21 +279,23 @@ static uint64_t word(const unsigned char *p)
     return w;
 }
 
-// The cells of row y that differ from `last`, or that show a colour that changed.
-static void mark_row(BITMAP *frame, int y)
+// The eight-pixel pieces of row y that differ from `last`, or that show a colour that changed.
+static uint64_t changed_in_row(BITMAP *frame, int y)
 {
-    bool *d = dirty[y / CELL];
+    uint64_t bits = 0;
     const unsigned char *now = frame ? frame->line[y] : last->line[y];
     if (frame && memcmp(now, last->line[y], SCREEN_W_PX) != 0) {
         const unsigned char *was = last->line[y];
         for (int c = 0; c < CELLS_X; c++)
             if (word(now + c * CELL) != word(was + c * CELL))
-                d[c] = true;
+                bits |= 1ull << c;
     }
     if (recolour_count > 0 && has_recoloured(now))
         for (int c = 0; c < CELLS_X; c++)
-            for (int i = 0; i < CELL && !d[c]; i++)
-                d[c] = recoloured[now[c * CELL + i]];
+            for (int i = 0; i < CELL && !(bits >> c & 1); i++)
+                if (recoloured[now[c * CELL + i]])
+                    bits |= 1ull << c;
+    return bits;
 }
 
 // A run of cells x0..x1 of one row of cells, as a box: the box of the row above grows down
@@ -306,30 +311,40 @@ static void add_box(int x0, int x1, int cy)
     boxes[box_count++] = b;
 }
 
-// The cells that changed brought to `frame` (nullptr: `last` in the new colours) on the target
-// and in `last`, and listed as boxes.
+// The pieces that changed brought to `frame` (nullptr: `last` in the new colours) on the
+// target and in `last`, and their cells listed as boxes.
 static void write_cells(BITMAP *frame)
 {
-    memset(dirty, whole, sizeof dirty);
-    if (!whole)
-        for (int y = 0; y < SCREEN_H_PX; y++)
-            mark_row(frame, y);
+    const uint64_t all = (1ull << CELLS_X) - 1;
+    for (int cy = 0; cy < CELLS_Y; cy++) {
+        dirty[cy] = 0;
+        for (int y = cy * CELL; y < cy * CELL + CELL; y++) {
+            changed[y] = whole ? all : changed_in_row(frame, y);
+            dirty[cy] |= changed[y];
+        }
+    }
+    for (int y = 0; y < SCREEN_H_PX; y++)
+        for (int c = 0; c < CELLS_X; c++) {
+            if (!(changed[y] >> c & 1))
+                continue;
+            int x0 = c;
+            while (c < CELLS_X && (changed[y] >> c & 1))
+                c++;
+            if (frame)
+                memcpy(last->line[y] + x0 * CELL, frame->line[y] + x0 * CELL, (c - x0) * CELL);
+            if (depth == 32)
+                write_span<uint32_t>(y, x0 * CELL, c * CELL);
+            else
+                write_span<uint16_t>(y, x0 * CELL, c * CELL);
+        }
     box_count = 0;
     for (int cy = 0; cy < CELLS_Y; cy++)
         for (int c = 0; c < CELLS_X; c++) {
-            if (!dirty[cy][c])
+            if (!(dirty[cy] >> c & 1))
                 continue;
             int x0 = c;
-            while (c < CELLS_X && dirty[cy][c])
+            while (c < CELLS_X && (dirty[cy] >> c & 1))
                 c++;
-            for (int y = cy * CELL; y < cy * CELL + CELL; y++) {
-                if (frame)
-                    memcpy(last->line[y] + x0 * CELL, frame->line[y] + x0 * CELL, (c - x0) * CELL);
-                if (depth == 32)
-                    write_span<uint32_t>(y, x0 * CELL, c * CELL);
-                else
-                    write_span<uint16_t>(y, x0 * CELL, c * CELL);
-            }
             add_box(x0, c, cy);
         }
 }
