@@ -21,6 +21,15 @@ static bool frame_ready = false;      // the picture holds a whole frame
 static unsigned long border = 0;      // the pixel the window shows around the frame
 static void (*library_redrawer)(int, int, int, int) = nullptr;
 
+// Xlib ends the program at an X error; while the scaled window is set up, an error means
+// only that the library's own window must serve.
+static bool setup_failed = false;
+static int note_error(Display *, XErrorEvent *)
+{
+    setup_failed = true;
+    return 0;
+}
+
 static bool server_renders(void)
 {
     int event, error;
@@ -142,13 +151,31 @@ int render_open(void)
         return -1;
     XLOCK();
     Display *d = _xwin.display;
+    XSync(d, False);
+    setup_failed = false;
+    int (*previous)(Display *, XErrorEvent *) = XSetErrorHandler(note_error);
     XRenderPictFormat *format = XRenderFindVisualFormat(d, _xwin.visual);
     pixmap = XCreatePixmap(d, _xwin.window, SCREEN_W_PX, SCREEN_H_PX, (unsigned)_xwin.window_depth);
     frame = XRenderCreatePicture(d, pixmap, format, 0, nullptr);
     window = XRenderCreatePicture(d, _xwin.window, format, 0, nullptr);
     XRenderSetPictureFilter(d, frame, FilterNearest, nullptr, 0);
     border_gc = XCreateGC(d, _xwin.window, 0, nullptr);
+    XSync(d, False);
+    if (setup_failed) {
+        XRenderFreePicture(d, frame);
+        XRenderFreePicture(d, window);
+        XFreePixmap(d, pixmap);
+        XFreeGC(d, border_gc);
+        XSync(d, False);
+    }
+    XSetErrorHandler(previous);
     XUNLOCK();
+    if (setup_failed) {
+        frame = window = None;
+        pixmap = None;
+        border_gc = None;
+        return -1;
+    }
     if (_xwin_window_redrawer != redraw) {
         library_redrawer = _xwin_window_redrawer;
         _xwin_window_redrawer = redraw;

@@ -58,14 +58,16 @@ stop_started() {
     rm -rf "$TMP"
 }
 
-# start_xvfb [WIDTHxHEIGHT]: Xvfb (1280x1024 unless given) on a free display, once it answers;
+# start_xvfb [WIDTHxHEIGHT [OPTION...]]: Xvfb (1280x1024 unless given, with the server's
+# OPTIONs) on a free display, once it answers;
 # exports DISPLAY. The server takes a free number itself, atomically, and tells it on a
 # descriptor, so two scripts started together can never end up talking to one server. It keeps
 # running as it is when its last client leaves (-noreset): a server that resets after the check
 # here turns away whoever connects next while it starts again.
 start_xvfb() {
-    local i n
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
+    local i n size=${1:-1280x1024}
+    shift $(($# > 0 ? 1 : 0))
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for i in $(seq 100); do
         n=$(head -1 "$TMP/display" 2>/dev/null) || true
