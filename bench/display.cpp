@@ -78,8 +78,12 @@ int main(int argc, char **argv)
     if (load_resources() != 0)
         return 1;
     busy_room b = busiest_room();
-    printf("room=%d\nwindow=%dx%d\nscreen_depth=%d\nimage_bits=%d\nx11_shm=%d\n", b.room, SCREEN_W, SCREEN_H,
-           bitmap_color_depth(screen), _xwin.ximage ? _xwin.ximage->bits_per_pixel : 0, _xwin.use_shm);
+    // the window as the server has it: larger than the screen's image when the server scales it
+    XWindowAttributes wa = {};
+    XGetWindowAttributes(_xwin.display, _xwin.window, &wa);
+    printf("room=%d\nwindow=%dx%d\nimage=%dx%d\nscreen_depth=%d\nimage_bits=%d\nx11_shm=%d\n", b.room, wa.width,
+           wa.height, SCREEN_W, SCREEN_H, bitmap_color_depth(screen), _xwin.ximage ? _xwin.ximage->bits_per_pixel : 0,
+           _xwin.use_shm);
     if (strcmp(argv[1], "present") == 0) {
         tick_hook = no_wait;
         present_hook = timed_present;

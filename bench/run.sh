@@ -10,14 +10,20 @@ BUILD_DIR=$(cd "${BUILD_DIR:-$SOURCE_DIR/build}" && pwd)
 SECONDS_PACING=${BENCH_PACING_SECONDS:-60}
 SECONDS_CPU=${BENCH_CPU_SECONDS:-30}
 SECONDS_MENU=${BENCH_MENU_SECONDS:-10}
+SECONDS_ALONE=${BENCH_ALONE_SECONDS:-15}
 ALEX4=${ALEX4:-/usr/games/alex4}
 WORK=$(mktemp -d)
 XVFB_PID= GAME_PID= ALEX_PID=
 
+# stop: the games, then their server; a program that does not end within two seconds of the
+# request is killed (a game stopped in the middle of its shutdown can hang there)
 stop() {
-    local p
+    local p i
     for p in $GAME_PID $ALEX_PID $XVFB_PID; do
-        kill "$p" 2>/dev/null && wait "$p" 2>/dev/null
+        kill "$p" 2>/dev/null || continue
+        for i in $(seq 20); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$p" 2>/dev/null
+        wait "$p" 2>/dev/null
     done
     GAME_PID= ALEX_PID= XVFB_PID=
 }
@@ -118,7 +124,7 @@ game_dir "$WORK/display"
 (cd "$WORK/display" && "$BUILD_DIR/bench/bench_display" present 2000) >"$WORK/present.txt" 2>"$WORK/present.log"
 P=$(value present_us_median "$WORK/present.txt")
 PMS=$(awk -v p="$P" 'BEGIN { printf "%.3f", p / 1000 }')
-row "present one frame at 3x ($(value window "$WORK/present.txt")), scale + X11 update + XSync, median" "<= 1 ms" \
+row "present one frame at 3x (window $(value window "$WORK/present.txt"), image $(value image "$WORK/present.txt")), scale + X11 update + XSync, median" "<= 1 ms" \
     "$PMS ms (p99 $(awk -v p="$(value present_us_p99 "$WORK/present.txt")" 'BEGIN { printf "%.3f", p / 1000 }') ms; the call alone $(value present_call_us_median "$WORK/present.txt") us)" \
     "$(verdict "$PMS" "<=" 1)"
 row "a palette entry changed over the last frame, until shown" "(no target)" \
@@ -210,13 +216,14 @@ thread_rows() {
     done <"$1"
 }
 
-if [ -x "$ALEX4" ]; then
+# start_alex4: alex4 in $ALEX_PID, through its story pictures to the menu, then "start game":
+# it plays its first level
+start_alex4() {
     mkdir -p "$WORK/alex/.alex4"
     sed 's/^sound_device = .*/sound_device = 0/' /etc/alex4.ini >"$WORK/alex/.alex4/alex4.ini" 2>/dev/null
     (cd "$WORK/alex" && HOME="$WORK/alex" exec "$ALEX4") >"$WORK/alex.log" 2>&1 &
     ALEX_PID=$!
     AW=$(timeout 20 xdotool search --sync --name '^Alex 4' | head -1)
-    # through the story pictures to the menu, then "start game": it plays its first level
     xdotool windowfocus "$AW" 2>/dev/null
     for _ in 1 2 3 4 5 6; do
         xdotool key --window "$AW" space
@@ -224,15 +231,29 @@ if [ -x "$ALEX4" ]; then
     done
     xdotool key --window "$AW" Return
     sleep 3
+}
+# start_game_menu: the game in $GAME_PID, its window focused, in its menu
+start_game_menu() {
+    game_dir "$WORK/play"
+    (cd "$WORK/play" && exec "$BUILD_DIR/grommelwick") >"$WORK/game.log" 2>&1 &
+    GAME_PID=$!
+    GW=$(timeout 20 xdotool search --sync --name '^GROMMELWICK$' | head -1)
+    # the game pauses without the focus: it keeps the focus for the whole measurement
+    for _ in $(seq 1 50); do xdotool windowfocus "$GW" 2>/dev/null && break; sleep 0.1; done
+    sleep 2
+}
+# start_game_playing: the same, and SPACE starts a game
+start_game_playing() {
+    start_game_menu
+    xdotool keydown space; sleep 0.2; xdotool keyup space
+    sleep 3
+}
+
+if [ -x "$ALEX4" ]; then
+    start_alex4
     import -window "$AW" "$BUILD_DIR/bench_alex4.png" 2>/dev/null
 fi
-game_dir "$WORK/play"
-(cd "$WORK/play" && exec "$BUILD_DIR/grommelwick") >"$WORK/game.log" 2>&1 &
-GAME_PID=$!
-GW=$(timeout 20 xdotool search --sync --name '^GROMMELWICK$' | head -1)
-# the game pauses without the focus: it keeps the focus for the whole measurement
-for _ in $(seq 1 50); do xdotool windowfocus "$GW" 2>/dev/null && break; sleep 0.1; done
-sleep 2
+start_game_menu
 measure "$GAME_PID" "$SECONDS_MENU" "$WORK/menu.txt"
 thread_rows "$WORK/menu.txt" "menu"
 xdotool keydown space; sleep 0.2; xdotool keyup space
@@ -265,6 +286,33 @@ else
     row "memory playing, RSS / PSS / USS" "(alex4 did not run)" "$(mib "$GR") / $(mib "$GP") / $(mib "$GU") MiB" "not measured"
 fi
 stop
+
+# 6b. Each game alone on a server of its own: its CPU and the X server's over the same seconds.
+# The game hands the scaling of its window to the server (RENDER), so the server's share is
+# counted too: a client is cheap only if the two together are.
+echo "bench: each game alone on an X server, with the server's CPU ($SECONDS_ALONE s each)..." >&2
+# cpu_ns PID: CPU time of all its threads so far
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+# alone WHAT START: "client% server%" over SECONDS_ALONE, WHAT started by START on a fresh server
+alone() {
+    local c0 c1 x0 x1 pid
+    start_xvfb || return 1
+    "$2"
+    pid=$GAME_PID; [ "$1" = alex4 ] && pid=$ALEX_PID
+    c0=$(cpu_ns "$pid"); x0=$(cpu_ns "$XVFB_PID")
+    sleep "$SECONDS_ALONE"
+    c1=$(cpu_ns "$pid"); x1=$(cpu_ns "$XVFB_PID")
+    stop
+    awk -v c="$((c1 - c0))" -v x="$((x1 - x0))" -v s="$SECONDS_ALONE" 'BEGIN { printf "%.2f %.2f\n", c / 1e7 / s, x / 1e7 / s }'
+}
+read -r GA XA < <(alone game start_game_playing)
+row "alone on a server, playing at 3x: the game / the X server" "(reference)" "$GA% / $XA% of a core" "-"
+if [ -x "$ALEX4" ]; then
+    read -r AA XAA < <(alone alex4 start_alex4)
+    SUM=$(awk -v a="$GA" -v b="$XA" -v c="$AA" -v d="$XAA" 'BEGIN { printf "%.2f", (c + d > 0) ? (a + b) / (c + d) : 0 }')
+    row "alone on a server, playing its first level: alex4 / the X server" "(reference)" "$AA% / $XAA% of a core" "-"
+    row "the game and its server beside alex4 and its server" "(reference)" "${SUM} x" "-"
+fi
 
 # 7. Building the datafile from its text sources.
 echo "bench: building gwk.dat..." >&2
