@@ -4,6 +4,11 @@
 
 #include "platform/seams.h"
 
+// A box of pixels of the frame: what a present found changed, cell by cell.
+struct frame_box {
+    int x, y, w, h;                       // pixels of the frame
+};
+
 // The true-colour present (src/platform/truecolour.cpp): the frame scaled and put through our
 // own palette in one pass. A change of colours alone shows the last frame again at the next tick.
 int  attach_truecolour(BITMAP *target, const RGB *p);   // after a mode set: 0, or -1 (the 8-bit screen serves)
@@ -12,6 +17,7 @@ int  truecolour_active(void);
 void truecolour_colours(int from, int to);              // entries from..to of p changed
 void present_truecolour(BITMAP *frame, int x, int y, int scale);
 void refresh_truecolour(void);                          // each tick
+int  truecolour_boxes(const struct frame_box **b);      // what the last present sent: its boxes of changed cells
 
 // The window scaled by the X server (src/platform/render.cpp), when it has RENDER: the frame's
 // image stays 320x200 and the server draws it at the window's scale.
@@ -19,9 +25,6 @@ int  render_open(void);                   // after a mode set of 320x200: 0, or 
 void render_close(void);
 int  render_active(void);
 void render_place(int scale, int x, int y, int w, int h);   // the window w x h, the frame at (x, y)
-struct frame_box {
-    int x, y, w, h;                       // pixels of the frame
-};
 void render_put(const frame_box *b, int n, bool all, unsigned long border);   // image boxes changed; display locked
 
 // Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.

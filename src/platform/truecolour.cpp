@@ -410,6 +410,12 @@ void present_truecolour(BITMAP *frame, int x, int y, int s)
     show(frame);
 }
 
+int truecolour_boxes(const frame_box **b)
+{
+    *b = boxes;
+    return box_count;
+}
+
 // Called at every tick: after a change of colours with no frame shown since, the last frame
 // is shown again in the new colours, as a hardware palette would have shown it at once (the
 // death flash changes entries 49..51 over an unchanged frame).

@@ -123,6 +123,70 @@ TEST_F(TrueColour, FramesThatChangeALittleAreShownWhole)
     EXPECT_EQ(first_wrong(frame), -1);
 }
 
+// How often each cell of 8x8 is in the boxes the last present sent.
+struct Cells {
+    int n[SCREEN_H_PX / 8][SCREEN_W_PX / 8];
+};
+
+Cells sent_cells()
+{
+    Cells c = {};
+    const frame_box *b;
+    int count = truecolour_boxes(&b);
+    for (int i = 0; i < count; i++)
+        for (int y = b[i].y; y < b[i].y + b[i].h; y += 8)
+            for (int x = b[i].x; x < b[i].x + b[i].w; x += 8)
+                c.n[y / 8][x / 8]++;
+    return c;
+}
+
+// What a present sends on is the cells of 8x8 that changed, each once, and no others: a pixel
+// here and there, a sprite across four cells, and the cells that show a colour that changed.
+TEST_F(TrueColour, APresentSendsExactlyTheCellsThatChanged)
+{
+    tick_hook = [] {};
+    attach(32, 960, 600, 0, 0, 3);
+    present_truecolour(frame, 0, 0, 3);
+    BITMAP *before = create_bitmap_ex(8, SCREEN_W_PX, SCREEN_H_PX);
+    blit(frame, before, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    putpixel(frame, 0, 0, (getpixel(frame, 0, 0) + 1) % 64);           // the first cell
+    putpixel(frame, 319, 199, (getpixel(frame, 319, 199) + 1) % 64);   // the last
+    rectfill(frame, 100, 60, 115, 75, 63);                             // a sprite
+    for (int x = 200; x < 208; x++)                                    // one cell in the new colour
+        putpixel(frame, x, 120, 250);
+    present_truecolour(frame, 0, 0, 3);
+    RGB flash = { 63, 0, 63, 0 };
+    set_pal_color(250, &flash);
+    present_truecolour(frame, 0, 0, 3);
+
+    bool changed[SCREEN_H_PX / 8][SCREEN_W_PX / 8] = {};
+    for (int y = 0; y < SCREEN_H_PX; y++)
+        for (int x = 0; x < SCREEN_W_PX; x++)
+            changed[y / 8][x / 8] |= getpixel(frame, x, y) == 250;
+    Cells sent = sent_cells();
+    for (int cy = 0; cy < SCREEN_H_PX / 8; cy++)
+        for (int cx = 0; cx < SCREEN_W_PX / 8; cx++)
+            EXPECT_EQ(sent.n[cy][cx], changed[cy][cx] ? 1 : 0) << "the colour's cells, cell " << cx << "," << cy;
+
+    // the frame of pixels changed: the cells of the changes, once each
+    blit(frame, before, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    putpixel(frame, 0, 0, (getpixel(frame, 0, 0) + 1) % 64);
+    putpixel(frame, 319, 199, (getpixel(frame, 319, 199) + 1) % 64);
+    rectfill(frame, 100, 60, 115, 75, 62);
+    present_truecolour(frame, 0, 0, 3);
+    sent = sent_cells();
+    for (int cy = 0; cy < SCREEN_H_PX / 8; cy++)
+        for (int cx = 0; cx < SCREEN_W_PX / 8; cx++) {
+            bool differs = false;
+            for (int y = cy * 8; y < cy * 8 + 8; y++)
+                for (int x = cx * 8; x < cx * 8 + 8; x++)
+                    differs |= getpixel(frame, x, y) != getpixel(before, x, y);
+            EXPECT_EQ(sent.n[cy][cx], differs ? 1 : 0) << "cell " << cx << "," << cy;
+        }
+    EXPECT_EQ(first_wrong(frame), -1);
+    destroy_bitmap(before);
+}
+
 // A hardware palette shows a change of colour at once on the frame being shown. Here the
 // change shows at the next tick, on the last frame presented, not on what was drawn since.
 TEST_F(TrueColour, AChangeOfColourAloneShowsTheLastFrameAtTheNextTick)
