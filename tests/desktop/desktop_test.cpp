@@ -1,7 +1,11 @@
 // The desktop layer: where the full-screen frame lands, Alt+Enter kept from the game's keys, and
-// the pause of a game whose window has lost the focus.
+// the pause of a game whose window has lost the focus, and the keyboard's table of compose sequences.
 #include "platform/internal.h"
 #include "headless.h"
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +31,49 @@ TEST(FitFrame, LargestWholeScaleCentred)
         EXPECT_EQ(x, c.x) << c.w << "x" << c.h;
         EXPECT_EQ(y, c.y) << c.w << "x" << c.h;
     }
+}
+
+// The keyboard's table of compose sequences: an empty one, unless the player has chosen one.
+TEST(PrepareKeyboard, AnEmptyComposeTableUnlessThePlayerChoseOne)
+{
+    char home[] = "/tmp/gwk-compose-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    std::string own = std::string(home) + "/.XCompose";
+    struct Case {
+        const char *what;
+        const char *chosen;   // XCOMPOSEFILE before, or none
+        bool own_file;        // ~/.XCompose exists
+        const char *after;    // XCOMPOSEFILE after, or none
+    };
+    const Case cases[] = {
+        { "nothing chosen",        nullptr,          false, "/dev/null" },
+        { "a file named",          "/etc/my-compose", false, "/etc/my-compose" },
+        { "a file in the home",    nullptr,          true,  nullptr },
+    };
+    const char *saved_home = getenv("HOME");
+    std::string saved_home_copy = saved_home ? saved_home : "";
+    for (const Case &c : cases) {
+        setenv("HOME", home, 1);
+        if (c.chosen)
+            setenv("XCOMPOSEFILE", c.chosen, 1);
+        else
+            unsetenv("XCOMPOSEFILE");
+        if (c.own_file)
+            fclose(fopen(own.c_str(), "w"));
+        else
+            unlink(own.c_str());
+        prepare_keyboard();
+        const char *now = getenv("XCOMPOSEFILE");
+        if (c.after)
+            EXPECT_STREQ(now, c.after) << c.what;
+        else
+            EXPECT_EQ(now, nullptr) << c.what;
+    }
+    unlink(own.c_str());
+    rmdir(home);
+    unsetenv("XCOMPOSEFILE");
+    if (saved_home)
+        setenv("HOME", saved_home_copy.c_str(), 1);
 }
 
 struct DesktopTest : ::testing::Test {
