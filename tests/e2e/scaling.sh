@@ -13,8 +13,12 @@ squares() {
     convert "$1" -sample 320x200! -sample 960x600! "$TMP/squares.png" &&
         [ "$(compare -metric AE "$1" "$TMP/squares.png" null: 2>&1)" = 0 ]
 }
-# drawn SHOT: a new shot shows the menu drawn (at least eight colours)
-drawn() { shot "$1" && [ "$(identify -format '%k' "$1")" -ge 8 ]; }
+# drawn SHOT: a new shot shows the menu drawn (at least eight colours) and holding still (the
+# same as a shot a third of a second before), so that two servers' shots show the same frame
+drawn() {
+    shot "$1.before.png" && sleep 0.33 && shot "$1" && [ "$(identify -format '%k' "$1")" -ge 8 ] &&
+        [ "$(compare -metric AE "$1.before.png" "$1" null: 2>&1)" = 0 ]
+}
 
 # window_on NAME [OPTION...]: the menu's window on a server started with those options, into NAME.png
 window_on() {
