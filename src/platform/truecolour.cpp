@@ -266,8 +266,6 @@ static bool show_border(void)
 // of 8 pixels that changed are written: every pixel written into the server's image is a store
 // the server's side of the memory must see again.
 static const int CELL = 8, CELLS_X = SCREEN_W_PX / CELL, CELLS_Y = SCREEN_H_PX / CELL;
-static uint64_t changed[SCREEN_H_PX];   // bit c: pixels 8c..8c+7 of the row to write
-static uint64_t dirty[CELLS_Y];         // bit c: the cell to send
 
 static frame_box boxes[CELLS_Y * CELLS_X];
 static int box_count;
@@ -311,42 +309,42 @@ static void add_box(int x0, int x1, int cy)
     boxes[box_count++] = b;
 }
 
+// Each run of set bits of `bits`, from the lowest: f(first, one past the last).
+template <typename F>
+static void each_run(uint64_t bits, F f)
+{
+    for (int c = 0; c < CELLS_X; c++) {
+        if (!(bits >> c & 1))
+            continue;
+        int first = c;
+        while (c < CELLS_X && (bits >> c & 1))
+            c++;
+        f(first, c);
+    }
+}
+
 // The pieces that changed brought to `frame` (nullptr: `last` in the new colours) on the
 // target and in `last`, and their cells listed as boxes.
 static void write_cells(BITMAP *frame)
 {
     const uint64_t all = (1ull << CELLS_X) - 1;
-    for (int cy = 0; cy < CELLS_Y; cy++) {
-        dirty[cy] = 0;
-        for (int y = cy * CELL; y < cy * CELL + CELL; y++) {
-            changed[y] = whole ? all : changed_in_row(frame, y);
-            dirty[cy] |= changed[y];
-        }
-    }
-    for (int y = 0; y < SCREEN_H_PX; y++)
-        for (int c = 0; c < CELLS_X; c++) {
-            if (!(changed[y] >> c & 1))
-                continue;
-            int x0 = c;
-            while (c < CELLS_X && (changed[y] >> c & 1))
-                c++;
-            if (frame)
-                memcpy(last->line[y] + x0 * CELL, frame->line[y] + x0 * CELL, (c - x0) * CELL);
-            if (depth == 32)
-                write_span<uint32_t>(y, x0 * CELL, c * CELL);
-            else
-                write_span<uint16_t>(y, x0 * CELL, c * CELL);
-        }
     box_count = 0;
-    for (int cy = 0; cy < CELLS_Y; cy++)
-        for (int c = 0; c < CELLS_X; c++) {
-            if (!(dirty[cy] >> c & 1))
-                continue;
-            int x0 = c;
-            while (c < CELLS_X && (dirty[cy] >> c & 1))
-                c++;
-            add_box(x0, c, cy);
+    for (int cy = 0; cy < CELLS_Y; cy++) {
+        uint64_t cells = 0;                  // bit c: the cell to send
+        for (int y = cy * CELL; y < cy * CELL + CELL; y++) {
+            uint64_t pieces = whole ? all : changed_in_row(frame, y);   // bit c: pixels 8c..8c+7
+            cells |= pieces;
+            each_run(pieces, [&](int x0, int x1) {
+                if (frame)
+                    memcpy(last->line[y] + x0 * CELL, frame->line[y] + x0 * CELL, (x1 - x0) * CELL);
+                if (depth == 32)
+                    write_span<uint32_t>(y, x0 * CELL, x1 * CELL);
+                else
+                    write_span<uint16_t>(y, x0 * CELL, x1 * CELL);
+            });
         }
+        each_run(cells, [&](int x0, int x1) { add_box(x0, x1, cy); });
+    }
 }
 
 // The boxes that changed, from the X server's image to the window (the whole target after a
