@@ -143,7 +143,9 @@ static int open_fullscreen(void)
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, dw, dh, 0, 0) != 0)
         return -1;
     attach_truecolour(screen, shown_pal);
-    fit_frame(dw, dh, &scale, &frame_x, &frame_y);
+    scale = s;
+    frame_x = x;
+    frame_y = y;
     return 0;
 }
 

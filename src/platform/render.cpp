@@ -121,10 +121,15 @@ void render_place(int s, int x, int y, int w, int h)
     window_w = w;
     window_h = h;
     XLOCK();
-    // an affine transform (the server's fast path for scaling); 1/s rounded to 16.16 still
-    // picks the right pixel, as the centres sampled lie at least 1/2s away from a pixel's edge
-    XFixed step = XDoubleToFixed(1.0 / scale);
-    XTransform t = { { { step, 0, 0 }, { 0, step, 0 }, { 0, 0, XDoubleToFixed(1) } } };
+    // An affine transform takes the server's fast path for scaling. 1/s rounded to 16.16 is off
+    // by at most 2^-17 a pixel, which moves the centre sampled in the last pixel of a row by
+    // 320s * 2^-17: under the 1/2s it lies from an edge while s is 14 or less. Beyond that (an
+    // 8K desktop's full screen) the exact projective form serves, slow as it is.
+    XTransform t = { { { XDoubleToFixed(1), 0, 0 }, { 0, XDoubleToFixed(1), 0 }, { 0, 0, XDoubleToFixed(scale) } } };
+    if (scale <= 14) {
+        XFixed step = XDoubleToFixed(1.0 / scale);
+        t = { { { step, 0, 0 }, { 0, step, 0 }, { 0, 0, XDoubleToFixed(1) } } };
+    }
     XRenderSetPictureTransform(_xwin.display, frame, &t);
     XSizeHints *hints = XAllocSizeHints();
     if (hints) {
