@@ -6,8 +6,10 @@
 
 PACKAGES      := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libxrender-dev zlib1g-dev
 # clang's runtime (libFuzzer) through the release's default clang version, whichever that is
+# PulseAudio's null sink, reached through ALSA's pulse plugin, takes sound in real time as a card does
 TEST_PACKAGES := libgtest-dev xvfb xauth xdotool x11-utils imagemagick man-db \
-                 clang libclang-rt-dev desktop-file-utils appstream reuse
+                 clang libclang-rt-dev desktop-file-utils appstream reuse \
+                 pulseaudio pulseaudio-utils libasound2-plugins
 DEB_PACKAGES  := debhelper dpkg-dev fakeroot lintian
 # Only `make bench` needs these: the yardstick game and the measuring tools.
 BENCH_PACKAGES := alex4 valgrind strace

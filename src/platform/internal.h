@@ -33,9 +33,14 @@ void display_toggle_fullscreen(void);     // window <-> full screen; palette and
 void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in w x h, centred
 
 // The library's background handlers (src/platform/background.cpp): taken from the library's own
-// thread before it starts, and run by the tick wait.
+// thread before it starts; the system's input handler run by the tick wait, a sound driver's
+// on a sound thread of their own.
 void take_background(void);
 void run_background(void);                // once a tick
+long sound_mixes(void);                   // how often the sound thread has run its handlers
+// Until the sound thread's count passes `seen` (a second at most); without a sound thread it
+// sleeps idle_ns instead. 1 while a sound thread runs.
+int  wait_sound_mix(long seen, long idle_ns);
 
 // The library's timer (src/platform/timer.cpp): a driver of ours, with no thread, whose
 // callbacks the tick wait calls as they fall due.

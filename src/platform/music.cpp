@@ -1,12 +1,11 @@
 // The music kit: tracker modules decoded by libopenmpt into an Allegro audio stream that one pump thread feeds.
-#include "platform/seams.h"
+#include "platform/internal.h"
 #include <allegro/internal/aintern.h>
 #include <libopenmpt/libopenmpt.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <vector>
 
 struct MODFILE {
@@ -15,7 +14,7 @@ struct MODFILE {
 
 static const int RATE = 44100;
 static const int FRAMES = 2048;               // per stream buffer: 46 ms
-static const long PUMP_NS = 20 * 1000000L;    // between looks at the stream: under half a buffer
+static const long PUMP_NS = 20 * 1000000L;    // between looks without a sound thread: under half a buffer
 static const int SEPARATION = 50;             // percent: the four channels' hard left and right, softened
 static const long MAX_MODULE_BYTES = 16L << 20;
 
@@ -67,9 +66,12 @@ static void fill(void *buf)
         out[i] ^= 0x8000;
 }
 
+// The stream has room only once the sound thread has mixed it on: the pump waits for each of
+// its runs and looks then (without one, as under the tests' headless library, every PUMP_NS).
 static void *pump_main(void *)
 {
     for (;;) {
+        long seen = sound_mixes();
         pthread_mutex_lock(&lock);
         if (quitting) {
             pthread_mutex_unlock(&lock);
@@ -81,10 +83,8 @@ static void *pump_main(void *)
             free_audio_stream_buffer(stream);
         }
         pthread_mutex_unlock(&lock);
-        if (!buf) {
-            timespec pause = { 0, PUMP_NS };
-            nanosleep(&pause, nullptr);
-        }
+        if (!buf)
+            wait_sound_mix(seen, PUMP_NS);
     }
 }
 

@@ -6,11 +6,15 @@
 //                              that moment, then mapped; sizes and places are granted as asked.
 //                              Runs until it is killed.
 //        e2e_wm close ID       sends ID the close button's WM_DELETE_WINDOW.
+//        e2e_wm stall ID MS    sends ID an Expose and holds the server grabbed for MS milliseconds,
+//                              as a window manager does while it drags a window: a client that
+//                              waits on a round trip meanwhile waits all that time.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 static int refused(Display *, XErrorEvent *e)
 {
@@ -71,6 +75,22 @@ static int close_window(Display *d, Window w)
     return 0;
 }
 
+static int stall(Display *d, Window w, long ms)
+{
+    XEvent e = {};
+    e.xexpose.type = Expose;
+    e.xexpose.window = w;
+    e.xexpose.width = e.xexpose.height = 1;
+    XSendEvent(d, w, False, ExposureMask, &e);
+    XGrabServer(d);
+    XSync(d, False);
+    timespec t = { ms / 1000, (ms % 1000) * 1000000L };
+    nanosleep(&t, nullptr);
+    XUngrabServer(d);
+    XSync(d, False);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     Display *d = XOpenDisplay(nullptr);
@@ -82,6 +102,8 @@ int main(int argc, char **argv)
         return watch(d);
     if (argc == 3 && strcmp(argv[1], "close") == 0)
         return close_window(d, (Window)strtoul(argv[2], nullptr, 0));
-    fprintf(stderr, "usage: e2e_wm watch | e2e_wm close WINDOW\n");
+    if (argc == 4 && strcmp(argv[1], "stall") == 0)
+        return stall(d, (Window)strtoul(argv[2], nullptr, 0), strtol(argv[3], nullptr, 10));
+    fprintf(stderr, "usage: e2e_wm watch | e2e_wm close WINDOW | e2e_wm stall WINDOW MS\n");
     return 2;
 }
