@@ -178,7 +178,7 @@ per_thread() {
         FNR == NR { v[$1] = $3; c[$1] = $4; next }
         ($1 in v) {
             w = ($3 - v[$1]) / s; u = ($4 - c[$1]) / 1e7 / s; tw += w; tu += u
-            n = ($1 == pid) ? "main" : ($2 == "gwk-music") ? "music pump" : "library #" (++k)
+            n = ($1 == pid) ? "main" : ($2 == "gwk-music") ? "music pump" : ($2 == "gwk-sound") ? "sound" : "library #" (++k)
             printf "%s|%.1f|%.2f\n", n, w, u
         }
         END { printf "total|%.1f|%.2f\n", tw, tu }' "$2" <(sort -n "$3")
