@@ -1,6 +1,27 @@
 // The game's shared globals, records and operations; each global is defined in the one file that owns it.
 #pragma once
 
+// The game's own words, kept as its names since its first version, and what they mean:
+//   teksti        draw a text with the 4 x 8 bitmap font ("text")
+//   tekstil       the same for the first `length` characters of a text ("text, limited")
+//   vvsync        the one wait of every loop: until the next 70 Hz tick (once the retrace)
+//   skrollaa      advance the eight animated tiles by a pixel in the block sheet ("scroll")
+//   scroll_block  rotate one 8 x 8 tile of the block sheet by a pixel, for skrollaa
+//   vari          the shade table: which of a tile's two shades each cell shows ("colour")
+//   re_vari       fill vari afresh from the fixed seed, at every game's start
+//   blokki        the number of block table entries makeblock has written, the next index
+//   nasta         a nasty, one slot of the nasty table (plural: nastas)
+//   mir           a nasty type's animation mode (mirrored frames for moving left, or still)
+//   joystik       1 while the joystick is on (the J key)
+//   maptmp        the world as read from gwk.dat, copied into map at every game's start
+//   hinner        the completion sequence after the 160th item
+//   zarno         the hero, and the player record of a running game
+//   zarno_muck    settle him after a landing and decide whether the fall killed him
+//   tick          the game loop's frame counter, 0..15, which drives the nasties' animation
+//   pal2          the palette a sheet is loaded with, before its colours move into pal
+// The records: BLOCKDAT (one block table entry: what a cell value does), NASTA (one nasty
+// slot), ZARNO (the player), hiscore_entry (one result of the hall of fame, 44 bytes on disk).
+
 #include "platform/platform.h"
 #include <stdint.h>
 

@@ -26,13 +26,6 @@ bool is_invisible(int v)
            (v >= 134 && v <= 141);
 }
 
-// Draws the cells of the current room whose layer is `layer` (LAYER_BACK, LAYER_FRONT), column by
-// column; the flickering block draws a random number per pixel row in that order. A room
-// outside the map has only empty cells.
-//
-// About a thousand cells a frame: which values this pass draws, and whether each tile is
-// opaque in each shade, is worked out once per pass (the sheet's animation changes tiles
-// between frames, never during one), and a plain tile is drawn without masked_copy's checks.
 // Bit c set for each of the row's 40 cells that is not 0.
 static inline uint64_t filled_cells(const unsigned char *r)
 {
@@ -51,6 +44,13 @@ static inline uint64_t filled_cells(const unsigned char *r)
 #endif
 }
 
+// Draws the cells of the current room whose layer is `layer` (LAYER_BACK, LAYER_FRONT), column by
+// column; the flickering block draws a random number per pixel row in that order. A room
+// outside the map has only empty cells.
+//
+// About a thousand cells a frame: which values this pass draws, and whether each tile is
+// opaque in each shade, is worked out once per pass (the sheet's animation changes tiles
+// between frames, never during one), and a plain tile is drawn without masked_copy's checks.
 void draw_map(int layer)
 {
     if (zarno.room < 0 || zarno.room >= ROOM_COUNT)

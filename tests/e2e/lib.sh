@@ -144,7 +144,8 @@ start_game_window() {
 }
 
 # tap KEY [SECONDS]: the key held for a while (a tenth of a second unless given). The game
-# reads held keys once a frame, so a short tap may be seen by no frame, or by two.
+# reads held keys once a frame and holds a key tapped between two frames for the next one, so
+# a tap is seen by one frame at least, and a long one by several.
 tap() {
     xdotool keydown "$1"
     sleep "${2:-0.1}"
@@ -164,8 +165,8 @@ within() {
 }
 
 # tap_until KEY COMMAND...: taps KEY until COMMAND succeeds, giving each tap three seconds to
-# show; 1 after ten taps. The game reads held keys once a frame, so on a busy machine a tap
-# can fall between two frames and be lost; only for keys that do no harm when seen twice.
+# show; 1 after ten taps. A tap reaches the game only once its window has the keyboard, which
+# a busy window manager may give late; only for keys that do no harm when seen twice.
 tap_until() {
     local key=$1 i
     shift

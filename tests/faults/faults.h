@@ -13,7 +13,6 @@ static const char *const OBJECT_NAMES[] = {
     "map", "blocks", "bobs", "font", "title", "readme", "die", "collect", "module",
 };
 
-// One object of the built gwk.dat, read with the datafile password.
 // The table a file holds, unpacked under the hall-of-fame password; empty when it does not open.
 inline Bytes read_hall(const char *path = "hiscore.dat")
 {
@@ -31,6 +30,7 @@ inline Bytes read_hall(const char *path = "hiscore.dat")
     return b;
 }
 
+// One object of the built gwk.dat, read with the datafile password.
 inline Bytes real_object(const std::string &name)
 {
     Bytes b;
