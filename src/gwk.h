@@ -113,6 +113,10 @@ int  tekstil(BITMAP *bitmap, const char *text, int x, int y, int length);
 void window(const char *text, int wait);
 void vvsync(void);          // the one wait of every loop: the next 70 Hz tick
 
+// A press of a key that toggles a setting (J, M): 1 in the frame the key goes down, 0 in the
+// frames it stays held (src/frontend/presses.cpp). A press lasts several frames.
+int  key_press(int scancode);
+
 // Title menu (src/frontend/menu.cpp); returns when X is pressed.
 void title_menu(void);
 void toggle_joystick(void);

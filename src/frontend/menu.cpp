@@ -68,7 +68,7 @@ void title_menu(void)
             information();
             counter = PROMPT_START;
         }
-        if (key[KEY_J] != 0)
+        if (key_press(KEY_J))
             toggle_joystick();
     }
 }

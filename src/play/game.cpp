@@ -25,16 +25,17 @@ static void advance_tick(void)
         tick = 0;
 }
 
+// J and M toggle once per press: a press lasts several frames, and toggling in each of them
+// left the setting to chance.
 static void joystick_key(void)
 {
-    if (key[KEY_J] != 0)
+    if (key_press(KEY_J))
         toggle_joystick();
 }
 
-// Held keys act in every frame: M held for three frames toggles the music three times.
 static void music_key(void)
 {
-    if (key[KEY_M] != 0) {
+    if (key_press(KEY_M)) {
         toggle_pause_mode();
         clear_keybuf();
     }

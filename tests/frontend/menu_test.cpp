@@ -95,25 +95,34 @@ TEST_F(MenuTest, SpaceDropsInThe561stTo563rdFramesThenEvery64)
     }
 }
 
-TEST_F(MenuTest, JTogglesInEveryFrameItIsHeld)
+// A press lasts several frames (80 to 150 ms is 6 to 11 of them): J toggles once per press,
+// on the frame it goes down, however long it is held.
+TEST_F(MenuTest, JTogglesOncePerPress)
 {
-    struct { int held; char on; int ch; } cases[] = {
-        // frames held  joystik after  character drawn
-        { 1,            1,             'n' },
-        { 2,            0,             'f' },
-        { 3,            1,             'n' },
+    struct { int held; int presses; char on; int ch; } cases[] = {
+        // frames held  presses  joystik after  character drawn
+        { 1,            1,       1,             'n' },
+        { 2,            1,       1,             'n' },
+        { 9,            1,       1,             'n' },
+        { 40,           1,       1,             'n' },
+        { 9,            2,       0,             'f' },
+        { 1,            3,       1,             'n' },
     };
     for (auto &c : cases) {
         frames.clear();
-        run_until(20, [&](long n) {
-            if (n == 5)
-                key[KEY_J] = 1;
-            if (n == 5 + c.held)
-                key[KEY_J] = 0;
+        // press k goes down at frame 5 + 50k and is held for `held` frames
+        run_until(5 + 50 * c.presses + 10, [&](long n) {
+            for (int k = 0; k < c.presses; k++) {
+                if (n == 5 + 50 * k)
+                    key[KEY_J] = 1;
+                if (n == 5 + 50 * k + c.held)
+                    key[KEY_J] = 0;
+            }
         });
-        EXPECT_EQ(joystik, c.on) << c.held << " frames";
-        EXPECT_EQ(frames.back().joystick_ch, c.ch) << c.held << " frames";
+        EXPECT_EQ(joystik, c.on) << c.held << " frames, " << c.presses << " presses";
+        EXPECT_EQ(frames.back().joystick_ch, c.ch) << c.held << " frames, " << c.presses << " presses";
         EXPECT_EQ(frames[4].joystick_ch, 'f') << "the toggle shows from the next frame on";
+        EXPECT_EQ(frames[5].joystick_ch, 'n');
         if (joystik)
             toggle_joystick();
         clear_keys();

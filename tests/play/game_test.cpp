@@ -303,20 +303,21 @@ TEST_F(GameTest, EscInThePauseBoxClosesItAndEndsTheGameAtTheNextFrame)
     EXPECT_EQ(getpixel(bmp, 141, 97), 'G');
 }
 
-// The joystick key acts in every frame it is held, and play goes on with no stick attached.
-TEST_F(GameTest, JoystickKeyTogglesInEveryFrameItIsHeld)
+// The joystick key acts once per press, however long it is held, and play goes on with no
+// stick attached.
+TEST_F(GameTest, JoystickKeyTogglesOncePerPress)
 {
     row_of(51, 15, 0, 39, 1);
     std::vector<int> states;
     play([&](int f) {
-        if (f == 1)
+        if (f == 1 || f == 14)
             hold(KEY_J);
-        if (f == 4)
+        if (f == 10 || f == 15)
             hold(KEY_J, false);
         states.push_back(joystik);
-        return f < 6;
+        return f < 17;
     });
-    EXPECT_EQ(states, (std::vector<int>{ 0, 1, 0, 1, 1, 1 }));
+    EXPECT_EQ(states, (std::vector<int>{ 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0 }));
     joystik = 0;
     remove_joystick();
 }
