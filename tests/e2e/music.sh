@@ -25,15 +25,13 @@ level() {
 quiet() { [ "$(level)" -lt 50 ]; }
 loud() { [ "$(level)" -gt 300 ]; }
 
-# press_until KEY CHECK: taps KEY for about one frame until CHECK holds half a second later,
-# at most fifteen times. M acts in every frame it is held, so a press may toggle the music more
-# than once.
+# press_until KEY CHECK: presses KEY as a person does (0.12 s, eight frames or so) until CHECK
+# holds half a second later, at most five times. M toggles the music once per press however
+# long it is held, so each press is one toggle.
 press_until() {
-    local hold
-    # holds of changing length: on a busy machine one fixed hold can keep landing on an even
-    # number of frames, and each such press toggles the music back
-    for hold in 0.015 0.005 0.03 0.015 0.045 0.01 0.02 0.06 0.015 0.035 0.005 0.025 0.05 0.015 0.04; do
-        tap "$1" "$hold"
+    local i
+    for i in $(seq 5); do
+        tap "$1" 0.12
         # a busy machine may play what the key did a while later
         sleep 0.6
         within 3 "$2" && return 0
