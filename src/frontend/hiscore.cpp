@@ -124,8 +124,14 @@ static void insert(int pos, const char *name, int items, int rooms, int time)
 
 /* The name entry. */
 
+static bool printable(int ch)
+{
+    return ch >= ' ' && ch <= '~';
+}
+
 // Typed characters replace the spaces of a 30-space field; 31 fit, the last byte stays 0.
-// A key without a character stores a zero byte, which ends the name there until erased.
+// Only the font's printable characters (codes 32 to 126) are stored: a key without one (an
+// arrow, an F key, a letter beyond ASCII) is ignored, where its byte would end or hide the name.
 static void enter_name(int pos, char *name)
 {
     blank_name(name);
@@ -150,7 +156,7 @@ static void enter_name(int pos, char *name)
         if (scancode == KEY_BACKSPACE) {
             if (cursor > 0)
                 name[--cursor] = ' ';
-        } else if (cursor <= NAME_BYTES - 2) {
+        } else if (printable(k & 0xff) && cursor <= NAME_BYTES - 2) {
             name[cursor++] = (char)(k & 0xff);
         }
     }

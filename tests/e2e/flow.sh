@@ -1,7 +1,8 @@
 #!/bin/bash
 # The whole flow in the real program under Xvfb, its screens compared with the frames gwkreplay
 # renders for the same keys: menu, H, I, a game with F12 and ESC, the "Game Over" box, the name
-# entry, hiscore.dat written and shown again by H, X with status 0.
+# entry (with keys that type nothing between the letters), hiscore.dat written and shown again
+# by H, X with status 0.
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
 need import
@@ -130,9 +131,14 @@ echo "ok: SPACE starts a game; F12 writes an 8-bit BMP with the main palette"
 xdotool keydown Escape
 same gameover 10 61x21+130+90
 xdotool keyup Escape
-# the name entry empties the key buffer as it starts: type once it shows
+# the name entry empties the key buffer as it starts: type once it shows; keys with no
+# character of the font between the letters (an arrow, an F key, a letter beyond ASCII) are
+# ignored, so the name shows and is kept as the replay's "tester"
 same ready 10
-xdotool type --delay 150 tester
+xdotool type --delay 150 tes
+xdotool key --delay 150 Left F1
+xdotool type --delay 150 'ë'
+xdotool type --delay 150 ter
 same entry 10
 xdotool key Return
 within 20 test -s "$TMP/run/hiscore.dat" || fail "no hiscore.dat after the name entry"

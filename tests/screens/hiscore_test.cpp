@@ -100,7 +100,12 @@ std::vector<uint8_t> read_packed(void)
 int typed(char c) { return (KEY_A << 8) | (unsigned char)c; }   // the scancode is never looked at
 const int ENTER = (KEY_ENTER << 8) | 13;
 const int BACKSPACE = (KEY_BACKSPACE << 8) | 8;
-const int F1 = KEY_F1 << 8;                                        // a key without a character
+const int F1 = KEY_F1 << 8;                                        // keys without a character
+const int LEFT = KEY_LEFT << 8;
+const int E_DIAERESIS = (KEY_E << 8) | 0xeb;                       // a letter the font lacks
+const int ESC = (KEY_ESC << 8) | 27;
+const int TAB = (KEY_TAB << 8) | 9;
+const int DEL = (KEY_DEL << 8) | 127;
 
 struct HiscoreTest : ScreenTest {
     // What one call showed: the entry screen's lines at its first frame, the name line
@@ -244,8 +249,12 @@ TEST_F(HiscoreTest, NameEntryEditsA30SpaceFieldOf31Characters)
                                                                                                      "AC" + SPACES30.substr(2) },
         { "the 32nd and later ignored", thirty_five,                                                 first31 },
         { "Backspace after the limit",  full_then_fix,                                               first31.substr(0, 30) + "z" },
-        { "a key without a character",  { typed('A'), typed('B'), F1, typed('C'), ENTER },           "AB" },
-        { "its zero erased again",      { typed('A'), F1, BACKSPACE, typed('C'), ENTER },            "AC" + SPACES30.substr(2) },
+        // keys with no printable character of the font are ignored: the name stays as typed
+        { "keys without a character",   { typed('A'), LEFT, typed('B'), F1, typed('C'), ENTER },     "ABC" + SPACES30.substr(3) },
+        { "a letter the font lacks",    { typed('Z'), typed('o'), E_DIAERESIS, typed('e'), ENTER },  "Zoe" + SPACES30.substr(3) },
+        { "control codes and DEL",      { typed('A'), ESC, TAB, DEL, typed('B'), ENTER },            "AB" + SPACES30.substr(2) },
+        { "Backspace after an ignored key", { typed('A'), F1, BACKSPACE, typed('C'), ENTER },        "C" + SPACES30.substr(1) },
+        { "the field's ends typed",     { typed(' '), typed('~'), ENTER },                           " ~" + SPACES30.substr(2) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
