@@ -65,7 +65,8 @@ extern PACKFILE *f;
 extern char joystik;
 extern const RGB player_colours[3];     // entries 49..51, also given back after the death flash
 
-int  load_resources(void);              // 0, or -1 after printing which object failed
+int  check_datafile(void);              // gwk.dat's directory, before anything is asked: 0, or -1 after printing
+int  load_resources(void);              // after check_datafile: 0, or -1 after printing which object failed
 int  load_pictures(void);               // the sheets, remapping, pal and the map; 0 or -1
 int  load_resources_headless(void);     // load_resources without the window (replays, tests)
 void unload_resources(void);            // frees what load_resources_headless loaded (tests, fuzzing)

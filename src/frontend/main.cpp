@@ -51,6 +51,11 @@ int main(void)
         return 1;
     }
     use_dat_password();
+    if (check_datafile() != 0) {
+        fflush(stdout);
+        allegro_exit();
+        return 1;
+    }
     install_keyboard();
     install_timer();
     if (sound_setup() != 0)

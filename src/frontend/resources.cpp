@@ -306,11 +306,22 @@ static int open_bitmap_and_pictures(void)
     return 0;
 }
 
-// Start-up from the sound samples on; the window is opened in between, as the
-// pictures are loaded into its colour depth. 0, or -1 after printing the reason.
+// Start-up checks the datafile before the sound question: a damaged gwk.dat is refused at
+// once rather than after the player has answered. The message is the one the first object's
+// load gives for it.
+int check_datafile(void)
+{
+    if (check_directory())
+        return 0;
+    missing("die");
+    return -1;
+}
+
+// Start-up from the sound samples on, the directory checked by check_datafile; the window is
+// opened in between, as the pictures are loaded into its colour depth. 0, or -1 after
+// printing the reason.
 int load_resources(void)
 {
-    check_directory();
     if (load_sounds() != 0)
         return -1;
     if (display_open() != 0) {

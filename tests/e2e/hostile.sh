@@ -68,3 +68,7 @@ printf "$(printf '\\%03o' $(((byte + 1) % 256)))" | dd of="$TMP/magic/gwk.dat" b
 refused "$TMP/magic" "a datafile of another magic" "$MESSAGE"
 head -c $(($(stat -c %s "$BUILD_DIR/gwk.dat") / 2)) "$BUILD_DIR/gwk.dat" >"$TMP/cut/gwk.dat"
 refused "$TMP/cut" "a datafile cut in half" "$MESSAGE"
+# with no sound.cfg the damaged file is refused before the sound question is asked
+rm "$TMP/cut/sound.cfg"
+refused "$TMP/cut" "a datafile cut in half, before the sound question" "$MESSAGE"
+[ ! -e "$TMP/cut/sound.cfg" ] || fail "a sound.cfg was written for a damaged datafile"
