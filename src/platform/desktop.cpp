@@ -1,6 +1,7 @@
 // The desktop around the window: Alt+Enter for full screen, the window manager's hints, and
 // whether the window has lost the focus.
 #include "platform/internal.h"
+#include <allegro/internal/aintern.h>
 #include <xalleg.h>
 #include <X11/Xatom.h>
 #include <stdio.h>
@@ -26,9 +27,12 @@ static std::atomic<int> close_wanted(0);
 static int (*chained_keyboard_callback)(int) = nullptr;
 
 // Alt+Enter never reaches the key buffer, so the game's own keys and readkey loops do not see it.
+// Whether Alt is down is read from the modifiers the server sent with this very key: the library
+// copies them into key_shifts only after the callback, and the focus leaving with Alt down (an
+// Alt+Tab) releases the key but leaves key_shifts with Alt until a key arrives with the focus back.
 static int filter_key(int k)
 {
-    bool alt = (key_shifts & KB_ALT_FLAG) || key[KEY_ALT] != 0;
+    bool alt = (_key_shifts & KB_ALT_FLAG) != 0;
     if (alt && ((k >> 8) == KEY_ENTER || (k >> 8) == KEY_ENTER_PAD)) {
         fullscreen_wanted = 1;
         return 0;

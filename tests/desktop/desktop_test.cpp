@@ -2,6 +2,7 @@
 // the pause of a game whose window has lost the focus, and the keyboard's table of compose sequences.
 #include "platform/internal.h"
 #include "headless.h"
+#include <allegro/internal/aintern.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -95,25 +96,29 @@ struct DesktopTest : ::testing::Test {
     }
 };
 
+// `alt`: the modifiers the server sent with the key; `stale`: key_shifts still holds an Alt that
+// went down before the focus left (Alt+Tab) and was released in another window.
 TEST_F(DesktopTest, AltEnterAsksForFullScreenAndNeverReachesTheGame)
 {
     struct Case {
-        bool alt;
+        bool alt, stale;
         int scancode, ascii;
         bool swallowed;
     };
     const Case cases[] = {
-        // alt   scancode        ascii  swallowed
-        { true,  KEY_ENTER,      13,    true  },
-        { true,  KEY_ENTER_PAD,  13,    true  },
-        { false, KEY_ENTER,      13,    false },   // the hall of fame's Enter
-        { true,  KEY_X,          0,     false },
+        // alt   stale  scancode        ascii  swallowed
+        { true,  false, KEY_ENTER,      13,    true  },
+        { true,  false, KEY_ENTER_PAD,  13,    true  },
+        { false, false, KEY_ENTER,      13,    false },   // the hall of fame's Enter
+        { true,  false, KEY_X,          0,     false },
+        { false, true,  KEY_ENTER,      13,    false },   // back from an Alt+Tab
     };
     for (const Case &c : cases) {
         clear_keys();
-        key[KEY_ALT] = c.alt ? -1 : 0;
+        _key_shifts = c.alt ? KB_ALT_FLAG : 0;
+        key_shifts = c.alt || c.stale ? KB_ALT_FLAG : 0;
         simulate_keypress((c.scancode << 8) | c.ascii);
-        key[KEY_ALT] = 0;
+        _key_shifts = key_shifts = 0;
         EXPECT_EQ(fullscreen_requested(), c.swallowed ? 1 : 0) << c.scancode;
         EXPECT_EQ(fullscreen_requested(), 0) << "one request per press";
         ASSERT_EQ(keypressed() != 0, !c.swallowed) << c.scancode;

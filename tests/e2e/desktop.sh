@@ -77,6 +77,21 @@ echo "ok: Alt+Enter again gives the window back with its picture"
 xmessage -geometry +0+700 "another window" >/dev/null 2>&1 &
 OTHER_PID=$!
 OTHER=$(wait_window xmessage) || fail "no other window"
+# Alt+Tab: Alt goes down in the game's window, the focus goes to the other window and Alt comes
+# up there. Back in the game, Enter is the game's own, not Alt+Enter.
+focus "$WIN" || fail "cannot focus the game"
+sleep 0.2
+xdotool keydown alt
+sleep 0.2
+focus "$OTHER" || fail "cannot focus the other window"
+sleep 0.2
+xdotool keyup alt
+focus "$WIN" || fail "cannot focus the game"
+sleep 0.2
+press Return
+sleep 1
+size_is 960x600 || fail "Enter after an Alt released in another window went full screen ($(window_size "$WIN"))"
+echo "ok: an Alt released in another window does not make the next Enter Alt+Enter"
 focus "$OTHER" || fail "cannot focus the other window"
 sleep 0.3
 # the menu runs on without the focus: J still toggles its joystick line. Each frame with J
