@@ -256,6 +256,111 @@ TEST(Sheets, ItemsFlashInsideASteadyOutline)
     }
 }
 
+// CIE L*a*b* lightness, chroma and hue angle (degrees) of a palette entry as the screen shows it.
+struct Lch {
+    double L, C, h;
+};
+
+Lch lch(const RGB &c)
+{
+    auto lin = [](int v) {
+        double s = v / 63.0;
+        return s <= 0.04045 ? s / 12.92 : pow((s + 0.055) / 1.055, 2.4);
+    };
+    double r = lin(c.r), g = lin(c.g), b = lin(c.b);
+    double X = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    double Y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    double Z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    auto f = [](double t) { return t > 0.008856 ? cbrt(t) : 7.787 * t + 16.0 / 116; };
+    double A = 500 * (f(X) - f(Y)), B = 200 * (f(Y) - f(Z));
+    double h = atan2(B, A) * 180 / M_PI;
+    return { 116 * f(Y) - 16, hypot(A, B), h < 0 ? h + 360 : h };
+}
+
+double hue_apart(double a, double b)
+{
+    double d = fabs(a - b);
+    return d > 180 ? 360 - d : d;
+}
+
+// Danger has its own colours: each deadly family (spikes, fire, acid, the barrier) shows one
+// hue, and no harmless tile shows a vivid colour near any of them, so a deadly cell reads at a
+// glance in every room. Browns and greys near a deadly hue are allowed while they stay dull:
+// only a colour of chroma 40 or more carries a hue. The flash colour is set at run time.
+TEST(Sheets, EachDeadlyFamilyHasAHueOfItsOwn)
+{
+    ASSERT_NE(sheets().blocks, nullptr);
+    const RGB *pal = sheets().blocks_pal;
+    const double VIVID = 40, MARGIN = 25;
+    struct Family {
+        const char *name;
+        int values[2];
+    } families[] = {
+        // name       cell values
+        { "spikes",   { 14, 98 } },
+        { "fire",     { 33, 99 } },
+        { "acid",     { 64, 0 } },
+        { "barrier",  { 71, 0 } },
+    };
+    struct Hue {
+        const char *family;
+        int value;
+        double h;
+    };
+    std::vector<Hue> deadly;
+    for (const Family &f : families)
+        for (int v : f.values) {
+            if (!v)
+                continue;
+            // the chroma-weighted mean direction of the tile's vivid pixels, both shades
+            double sx = 0, sy = 0;
+            int drawn = 0, vivid = 0;
+            for (int shade : { 0, 32 })
+                for (auto &row : tile_of(v, shade).px)
+                    for (int p : row) {
+                        if (!p)
+                            continue;
+                        drawn++;
+                        Lch c = lch(pal[p]);
+                        if (c.C < VIVID)
+                            continue;
+                        vivid++;
+                        sx += c.C * cos(c.h * M_PI / 180);
+                        sy += c.C * sin(c.h * M_PI / 180);
+                    }
+            EXPECT_GE(vivid * 4, drawn) << f.name << " " << v << ": too little of it shows the family's hue";
+            double h = atan2(sy, sx) * 180 / M_PI;
+            deadly.push_back({ f.name, v, h < 0 ? h + 360 : h });
+            printf("%-7s %3d hue %3.0f, %d of %d pixels vivid\n", f.name, v, deadly.back().h, vivid, drawn);
+        }
+    for (const Hue &a : deadly)
+        for (const Hue &b : deadly)
+            if (strcmp(a.family, b.family) < 0) {
+                EXPECT_GE(hue_apart(a.h, b.h), MARGIN) << a.family << " " << a.value << " and " << b.family << " " << b.value;
+            }
+    double closest = 180;
+    for (int v = 1; v <= 160; v++) {
+        if (never_drawn(v) || is_deadly(v))
+            continue;
+        for (int shade : { 0, 32 })
+            for (auto &row : tile_of(v, shade).px)
+                for (int p : row) {
+                    if (!p || p == 15)
+                        continue;
+                    Lch c = lch(pal[p]);
+                    if (c.C < VIVID)
+                        continue;
+                    for (const Hue &d : deadly) {
+                        closest = std::min(closest, hue_apart(c.h, d.h));
+                        EXPECT_GE(hue_apart(c.h, d.h), MARGIN) << "cell value " << v << " shade " << shade << " shows entry "
+                                                               << p << " at hue " << c.h << ", near the " << d.family
+                                                               << " of cell value " << d.value;
+                    }
+                }
+    }
+    printf("the closest harmless vivid colour is %.0f degrees from a deadly hue\n", closest);
+}
+
 // One pixel of rotation with wrap-around, as the tile animation turns the sheet.
 TilePixels rotate(const TilePixels &t, int dx, int dy)
 {

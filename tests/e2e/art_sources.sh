@@ -37,7 +37,7 @@ while IFS='|' read -r file script want; do
     echo "ok: $file with '$script' stops: $(head -1 "$TMP/broken.log")"
 done <<'CASES'
 blocks.txt|/^tile 47 potion/{n;s/^\.\.\.55\.\.\./...55../}|blocks.txt:ROW:8: a tile row has 8 characters
-blocks.txt|/^tile 47 potion/{n;s/^\.\.\.55\.\.\./...5Z.../}|blocks.txt:ROW:5: character Z is not in the palette
+blocks.txt|/^tile 47 potion/{n;s/^\.\.\.55\.\.\./...5Q.../}|blocks.txt:ROW:5: character Q is not in the palette
 blocks.txt|s/^tile 47 potion.*/tile 47 potion : nosuchramp/|no ramp named nosuchramp
 blocks.txt|s/^tile 47 potion/tile 18 potion/|cell value 18 is a nasty start or marker
 blocks.txt|s/^tile 47 potion/tile 46 potion/|cell value 46 is given twice
