@@ -19,8 +19,8 @@ file(WRITE ${PROJECT_BINARY_DIR}/install_paths.sh
   "GWK_DATA_DIR='${GWK_DATA_DIR}'\nGWK_SHARE_DIR='${CMAKE_INSTALL_DATADIR}'\n"
   "GWK_MAN_DIR='${CMAKE_INSTALL_MANDIR}'\n")
 
-# The icons: the player's first frame from the built datafile, in the hicolor theme's layout.
-set(GWK_ICON_SIZES 16 32 48 64 128 256)
+# The icons: the player's first frame from the built datafile, in the hicolor theme's layout,
+# at the sizes GWK_ICON_SIZES of CMakeLists.txt.
 set(GWK_ICONS "")
 foreach(size ${GWK_ICON_SIZES})
   list(APPEND GWK_ICONS ${PROJECT_BINARY_DIR}/icons/${size}x${size}/apps/grommelwick.png)

@@ -318,23 +318,25 @@ int check_datafile(void)
 }
 
 // Start-up from the sound samples on, the directory checked by check_datafile; the window is
-// opened in between, as the pictures are loaded into its colour depth. 0, or -1 after
-// printing the reason.
+// opened last, its icon set before it maps (the game draws in 8 bits whatever the window's
+// depth). 0, or -1 after printing the reason.
 int load_resources(void)
 {
     if (load_sounds() != 0)
         return -1;
-    if (display_open() != 0) {
-        printf("%s", allegro_error);
-        return -1;
-    }
     if (open_bitmap_and_pictures() != 0)
         return -1;
-    // the window's icon: Zarno facing right, his first walking frame, at three times the size
+    // the window's icon, before the window maps so the window manager and every panel have it
+    // from the start: Zarno facing right, his first walking frame (three times its size in the
+    // hints, every icon size besides)
     BITMAP *zarno_frame = create_sub_bitmap(sprites, 0, 32, 16, 16);
     set_window_icon(zarno_frame, 3, pal);
     if (zarno_frame)
         destroy_bitmap(zarno_frame);
+    if (display_open() != 0) {
+        printf("%s", allegro_error);
+        return -1;
+    }
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <atomic>
 #include <string>
 #include <time.h>
@@ -71,13 +72,22 @@ int window_closed(void)
     return close_wanted;
 }
 
+static void set_window_defaults(void);
+static void (*library_defaults)(void) = nullptr;
+
 // Before the library starts, as it creates its window then: docks and task bars match the
 // window to the desktop entry by its class, recorded as the window maps. The library's own
-// icon never shows; set_window_icon gives the game's. Called by platform_prepare.
+// icon never shows; set_window_icon gives the game's. The library writes its hints through
+// _xwin_window_defaultor, which set_window_defaults takes over to add the desktop's own
+// properties. Called by platform_prepare.
 void prepare_window(void)
 {
     allegro_icon = nullptr;
     xwin_set_window_name("grommelwick", "Grommelwick");
+    if (_xwin_window_defaultor != set_window_defaults) {
+        library_defaults = _xwin_window_defaultor;
+        _xwin_window_defaultor = set_window_defaults;
+    }
 }
 
 // The library opens X's input method for the keyboard, which reads the locale's whole table of
@@ -95,6 +105,9 @@ void prepare_keyboard(void)
 // The icon as XPM lines: two characters a colour, colour 0 transparent.
 static std::vector<std::string> icon_lines;
 static std::vector<char *> icon_data;
+// The icon as _NET_WM_ICON holds it: per size its width, its height and its pixels as ARGB,
+// each in a long (the 32-bit format of Xlib); colour 0 transparent.
+static std::vector<unsigned long> net_icon;
 
 static std::string colour_key(int i)
 {
@@ -142,12 +155,58 @@ void set_window_icon(BITMAP *picture, int scale, const RGB *p)
     for (std::string &l : icon_lines)
         icon_data.push_back(&l[0]);
     allegro_icon = icon_data.data();
+    net_icon.clear();
+    for (int size : ICON_SIZES) {
+        net_icon.push_back((unsigned long)size);
+        net_icon.push_back((unsigned long)size);
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                int c = getpixel(picture, x * picture->w / size, y * picture->h / size);
+                unsigned long argb = 0;
+                if (c > 0)
+                    argb = 0xff000000ul | (unsigned long)spread(p[c].r) << 16 |
+                           (unsigned long)spread(p[c].g) << 8 | (unsigned long)spread(p[c].b);
+                net_icon.push_back(argb);
+            }
+    }
     if (!_xwin.display || !_xwin.wm_window)
         return;
     XLOCK();
     (*_xwin_window_defaultor)();
     XFlush(_xwin.display);
     XUNLOCK();
+}
+
+// The library's hints (the class, WM_HINTS with the icon), then what panels, docks and task
+// switchers read: the icon at every size, the title in UTF-8, and the process with its host
+// (_NET_WM_PID means nothing without WM_CLIENT_MACHINE). The library calls it as it creates
+// the window, and set_window_icon again before the window maps.
+static void set_window_defaults(void)
+{
+    if (library_defaults)
+        (*library_defaults)();
+    Display *d = _xwin.display;
+    Window w = _xwin.wm_window;
+    if (!d || !w)
+        return;
+    if (!net_icon.empty())
+        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                        (const unsigned char *)net_icon.data(), (int)net_icon.size());
+    const char *title = WINDOW_TITLE;
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                    PropModeReplace, (const unsigned char *)title, (int)strlen(title));
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0]) {
+        char *hosts[] = { host };
+        XTextProperty text;
+        if (XStringListToTextProperty(hosts, 1, &text)) {
+            XSetWMClientMachine(d, w, &text);
+            XFree(text.value);
+        }
+        unsigned long pid = (unsigned long)getpid();
+        XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        (const unsigned char *)&pid, 1);
+    }
 }
 
 // X11 reports every focus change of the window as a display switch; the program keeps running

@@ -15,7 +15,7 @@ static int open_window(void);
 int display_open(void)
 {
     set_color_depth(8);
-    set_window_title("GROMMELWICK");
+    set_window_title(WINDOW_TITLE);
     if (open_window() != 0)
         return -1;
     desktop_attach();

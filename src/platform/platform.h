@@ -11,6 +11,12 @@
 #define SCREEN_W_PX 320
 #define SCREEN_H_PX 200
 
+// The icon sizes in pixels, of the desktop's icon files and the window's own (CMakeLists.txt).
+constexpr int ICON_SIZES[] = { GWK_ICON_SIZES };
+
+// The window's title, also its _NET_WM_NAME.
+#define WINDOW_TITLE "GROMMELWICK"
+
 // The music kit's module handle (src/platform/music.cpp).
 struct MODFILE;
 
@@ -19,7 +25,9 @@ struct MODFILE;
 // the window manager's close button ends the program at the next tick (exit status 0).
 void platform_prepare(void);              // before allegro_init: the window's class, its background work
 int  display_open(void);                  // open the window; 0 or -1 with allegro_error set
-void set_window_icon(BITMAP *picture, int scale, const RGB *p);   // 8 bits, colour 0 transparent
+// The window's icon from an 8-bit picture, colour 0 transparent: the window manager's hints at
+// `scale` and _NET_WM_ICON at every size of ICON_SIZES, as the window is created or at once.
+void set_window_icon(BITMAP *picture, int scale, const RGB *p);
 void display_close(void);
 void present(BITMAP *frame);              // show the 320x200 frame on the screen
 void wait_tick(void);                     // block until the next 70 Hz tick, never busy-waiting

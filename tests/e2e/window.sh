@@ -1,6 +1,7 @@
 #!/bin/bash
 # The window on a desktop: its class is set before it maps (what a dock matches the desktop
-# entry's StartupWMClass against), it wears Zarno as its icon, and the window manager's close
+# entry's StartupWMClass against), it wears Zarno as its icon (in its hints and at every size in
+# _NET_WM_ICON, set before it maps with its process and UTF-8 title), and the window manager's close
 # button ends the program at once and cleanly, in the menu and in a game held without the focus.
 # SPDX-License-Identifier: MIT
 set -u
@@ -56,6 +57,15 @@ read -r _ _ name class < <(grep "^map $WIN " "$TMP/wm.log" | head -1)
 [ "${name:-}" = grommelwick ] && [ "${class:-}" = Grommelwick ] \
     || fail "the window asked to be mapped with the class '${name:-} ${class:-}', not 'grommelwick Grommelwick'"
 echo "ok: the window has its class grommelwick.Grommelwick before it maps"
+# what the window manager finds as the window asks to be mapped: Zarno in WM_HINTS and at every
+# size the build draws in _NET_WM_ICON, the process and the title in UTF-8
+read -r _ _ icon sizes pid title < <(grep "^hints $WIN " "$TMP/wm.log" | head -1)
+[ "${icon:-}" = 1 ] || fail "the window asked to be mapped with no icon in its WM_HINTS"
+[ "${sizes:-}" = 16x16,32x32,48x48,64x64,128x128,256x256 ] \
+    || fail "the window asked to be mapped with _NET_WM_ICON of the sizes '${sizes:-}'"
+[ "${pid:-}" = "$GAME_PID" ] || fail "_NET_WM_PID is '${pid:-}' as the window maps, not $GAME_PID"
+[ "${title:-}" = GROMMELWICK ] || fail "_NET_WM_NAME is '${title:-}' as the window maps"
+echo "ok: the icon at every size, the process and the UTF-8 title are set before the window maps"
 within 20 has_icon || xprop -id "$WIN" WM_HINTS | grep -q "bitmap id # to use for icon" \
     || fail "the window has no icon: $(xprop -id "$WIN" WM_HINTS)"
 has_icon || fail "the icon has no transparent ground"

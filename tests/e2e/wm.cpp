@@ -3,7 +3,10 @@
 //
 // Usage: e2e_wm watch          redirects the root window's children: each window that asks to be
 //                              mapped is printed as "map ID NAME CLASS", with the class it has at
-//                              that moment, then mapped; sizes and places are granted as asked.
+//                              that moment, and "hints ID ICON NET_ICON PID NET_NAME": 1 or 0 for
+//                              an icon pixmap and mask in WM_HINTS, the sizes of _NET_WM_ICON
+//                              ("16,32" or "-"), _NET_WM_PID (or "-") and _NET_WM_NAME (UTF-8,
+//                              or "-"), then mapped; sizes and places are granted as asked.
 //                              Runs until it is killed.
 //        e2e_wm close ID       sends ID the close button's WM_DELETE_WINDOW.
 //        e2e_wm stall ID MS    sends ID an Expose and holds the server grabbed for MS milliseconds,
@@ -11,9 +14,12 @@
 //                              waits on a round trip meanwhile waits all that time.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
+#include <vector>
 #include <time.h>
 
 static int refused(Display *, XErrorEvent *e)
@@ -23,6 +29,48 @@ static int refused(Display *, XErrorEvent *e)
         exit(1);
     }
     return 0;   // a window gone meanwhile
+}
+
+// A property of 32-bit items as Xlib hands them over, in longs; empty when it is not set.
+static std::vector<unsigned long> cardinals(Display *d, Window w, const char *name)
+{
+    std::vector<unsigned long> v;
+    Atom type;
+    int format;
+    unsigned long n = 0, left = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1L << 24, False, XA_CARDINAL, &type, &format, &n,
+                           &left, &data) == Success && data && format == 32)
+        v.assign((unsigned long *)data, (unsigned long *)data + n);
+    if (data)
+        XFree(data);
+    return v;
+}
+
+static void print_hints(Display *d, Window w)
+{
+    XWMHints *h = XGetWMHints(d, w);
+    int icon = h && (h->flags & IconPixmapHint) && (h->flags & IconMaskHint) && h->icon_pixmap && h->icon_mask;
+    if (h)
+        XFree(h);
+    std::string sizes;
+    std::vector<unsigned long> icon_data = cardinals(d, w, "_NET_WM_ICON");
+    for (size_t at = 0; at + 2 <= icon_data.size(); at += 2 + icon_data[at] * icon_data[at + 1])
+        sizes += (sizes.empty() ? "" : ",") + std::to_string(icon_data[at]) + "x" + std::to_string(icon_data[at + 1]);
+    std::vector<unsigned long> pid = cardinals(d, w, "_NET_WM_PID");
+    std::string name = "-";
+    Atom type;
+    int format;
+    unsigned long n = 0, left = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &n, &left, &data) == Success &&
+        data && format == 8 && n > 0)
+        name.assign((const char *)data, n);
+    if (data)
+        XFree(data);
+    printf("hints %lu %d %s %s %s\n", (unsigned long)w, icon, sizes.empty() ? "-" : sizes.c_str(),
+           pid.empty() ? "-" : std::to_string(pid[0]).c_str(), name.c_str());
 }
 
 static int watch(Display *d)
@@ -45,6 +93,8 @@ static int watch(Display *d)
                 XFree(hint.res_name);
             if (hint.res_class)
                 XFree(hint.res_class);
+            print_hints(d, e.xmaprequest.window);
+            fflush(stdout);
             XMapWindow(d, e.xmaprequest.window);
         } else if (e.type == ConfigureRequest) {
             XConfigureRequestEvent &r = e.xconfigurerequest;

@@ -11,7 +11,6 @@
 static const int FRAME_X = 0;    // facing right, walk frame 0
 static const int FRAME_Y = 32;   // the player's row of the sprite sheet
 static const int FRAME_SIZE = 16;
-static const int SIZES[] = { 16, 32, 48, 64, 128, 256 };
 
 static void make_dirs(const std::string &path)
 {
@@ -80,7 +79,7 @@ int main(int argc, char **argv)
     if (!sheet)
         return 1;
     int status = 0;
-    for (int size : SIZES) {
+    for (int size : ICON_SIZES) {
         std::string dir = std::string(argv[2]) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         make_dirs(dir);
         std::string path = dir + "/grommelwick.png";
