@@ -7,7 +7,7 @@
 PACKAGES      := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libxrender-dev zlib1g-dev
 # clang's runtime (libFuzzer) through the release's default clang version, whichever that is
 # PulseAudio's null sink, reached through ALSA's pulse plugin, takes sound in real time as a card does
-TEST_PACKAGES := libgtest-dev xvfb xauth xdotool x11-utils imagemagick man-db \
+TEST_PACKAGES := libgtest-dev xvfb xauth xdotool x11-utils imagemagick man-db openbox \
                  clang libclang-rt-dev desktop-file-utils appstream reuse \
                  pulseaudio pulseaudio-utils libasound2-plugins
 DEB_PACKAGES  := debhelper dpkg-dev fakeroot lintian
