@@ -226,6 +226,14 @@ int  add_nasta(int x, int y, int type);
 void set_nastas(void);
 int  nasty_start_type(int value);     // the type a start cell places, 0 for other cells
 void move_nastas(void);
+// Where a nasty is drawn and tested in this frame (tick, zarno.room): the size x size square
+// at (sx, sy) of the sprite sheet, at (x, y) of the screen.
+struct NastySprite {
+    int sx, sy;
+    int x, y;
+    int size;
+};
+NastySprite nasty_sprite(const NASTA *n);
 
 /* ---------------------------------------------------------------- play */
 

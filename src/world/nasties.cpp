@@ -221,6 +221,29 @@ static int frame_number(const NASTA *n)
     }
 }
 
+NastySprite nasty_sprite(const NASTA *n)
+{
+    NastySprite sp;
+    frame_position(frame_number(n), &sp.sx, &sp.sy);
+    int ox = 0, oy = 0;
+    if (n->type == FEET_TYPE) {
+        ox = -8;
+        oy = -16;
+    }
+    if (zarno.room == BIG_ROOM && n->type == BIG_TYPE) {
+        sp.sx = BIG_X;
+        sp.sy = BIG_Y;
+        sp.size = 32;
+        sp.x = n->x + ox - 8;
+        sp.y = n->y + oy - 12;
+    } else {
+        sp.size = 16;
+        sp.x = n->x + ox;
+        sp.y = n->y + oy - 4;
+    }
+    return sp;
+}
+
 // Pixel by pixel against the player's frame as the previous frame left it; the outermost ring
 // of the player's 16x16 frame never counts, and pixels off the sheet are transparent.
 static void touch_test(int nx, int ny, int sx, int sy, int size)
@@ -258,26 +281,8 @@ void move_nastas(void)
             n->dx = MARKERS[m].dx;
             n->dy = MARKERS[m].dy;
         }
-        int sx, sy;
-        frame_position(frame_number(n), &sx, &sy);
-        int ox = 0, oy = 0;
-        if (n->type == FEET_TYPE) {
-            ox = -8;
-            oy = -16;
-        }
-        int nx, ny, size;
-        if (zarno.room == BIG_ROOM && n->type == BIG_TYPE) {
-            sx = BIG_X;
-            sy = BIG_Y;
-            size = 32;
-            nx = n->x + ox - 8;
-            ny = n->y + oy - 12;
-        } else {
-            size = 16;
-            nx = n->x + ox;
-            ny = n->y + oy - 4;
-        }
-        masked_copy(sprites, bmp, sx, sy, nx, ny, size, size);
-        touch_test(nx, ny, sx, sy, size);
+        NastySprite sp = nasty_sprite(n);
+        masked_copy(sprites, bmp, sp.sx, sp.sy, sp.x, sp.y, sp.size, sp.size);
+        touch_test(sp.x, sp.y, sp.sx, sp.sy, sp.size);
     }
 }

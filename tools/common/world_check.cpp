@@ -99,6 +99,9 @@ bool WorldReport::clear(void) const
     if (item_total != ITEM_TOTAL || !lost_items.empty() || !death_loops.empty() || !clamps.empty()
         || !nasty_faults.empty() || !start_on_floor || !softlock_rooms.empty())
         return false;
+    for (const NastyFinding &f : nasty_lint)
+        if (f.fault)
+            return false;
     for (bool r : reached)
         if (!r)
             return false;
@@ -631,6 +634,10 @@ WorldReport check_world(const unsigned char *world)
     judge_entries(world, rep, ex);
     find_locks(rep, ex);
     memcpy(map, world, MAP_SIZE);
+    for (int r = 0; r < ROOM_COUNT; r++)
+        if (rep.nasties[r] > 0)
+            for (const NastyFinding &f : lint_nasties(r, &rep.standing[r * ROOM_CELLS]))
+                rep.nasty_lint.push_back(f);
     set_controls(0);
     return rep;
 }
@@ -674,6 +681,11 @@ static std::string cell_runs(const std::vector<char> &cells, int room, int most 
 // The findings of the rooms for which shown[room] is true.
 static void print_findings(const WorldReport &rep, const bool shown[ROOM_COUNT], FILE *out)
 {
+    if (rep.item_total != ITEM_TOTAL && shown[51])
+        fprintf(out, "ITEMS the map holds %d items: the game ends at %d\n", rep.item_total, ITEM_TOTAL);
+    for (int r = 0; r < ROOM_COUNT; r++)
+        if (!rep.reached[r] && shown[r])
+            fprintf(out, "UNREACHED room %d: no way in from the start\n", r);
     for (int i : rep.lost_items)
         if (shown[i / ROOM_SIZE])
             fprintf(out, "LOST ITEM room %d cell (%d, %d): no surviving trajectory touches it\n", i / ROOM_SIZE,
@@ -694,6 +706,10 @@ static void print_findings(const WorldReport &rep, const bool shown[ROOM_COUNT],
             fprintf(out, "NASTIES %s\n", s.c_str());
     if (!rep.start_on_floor && shown[51])
         fprintf(out, "START the game's start point does not stand on a floor\n");
+    for (bool faults : { true, false })
+        for (const NastyFinding &f : rep.nasty_lint)
+            if (f.fault == faults && shown[f.room])
+                fprintf(out, "%s\n", finding_line(f).c_str());
     for (const WorldSpot &s : rep.crowded_entries)
         if (shown[s.room])
             fprintf(out, "note: room %d entered at (%d, %d) right beside a nasty's start\n", s.room, s.x, s.y);
@@ -733,17 +749,19 @@ void print_report(const WorldReport &rep, FILE *out)
 
 void print_total(const WorldReport &rep, FILE *out)
 {
-    int reached = 0, entries = 0, items_reached = 0;
+    int reached = 0, entries = 0, items_reached = 0, lint_faults = 0;
+    for (const NastyFinding &f : rep.nasty_lint)
+        lint_faults += f.fault;
     for (int r = 0; r < ROOM_COUNT; r++) {
         reached += rep.reached[r];
         entries += rep.entries[r];
         items_reached += rep.items_reached[r];
     }
     fprintf(out, "total: rooms %d/%d reached, items %d/%d reachable (%d in the map, %d wanted), entries %d, "
-                 "death loops %zu, clamps %zu, nasty faults %zu, soft-locks %zu (traps %zu, one-way %zu rooms), "
+                 "death loops %zu, clamps %zu, nasty faults %zu, nasty lint faults %d, soft-locks %zu (traps %zu, one-way %zu rooms), "
                  "states %ld: %s\n",
             reached, ROOM_COUNT, items_reached, rep.item_total, rep.item_total, ITEM_TOTAL, entries,
-            rep.death_loops.size(), rep.clamps.size(), rep.nasty_faults.size(), rep.softlock_rooms.size(),
+            rep.death_loops.size(), rep.clamps.size(), rep.nasty_faults.size(), lint_faults, rep.softlock_rooms.size(),
             rep.trap_rooms.size(), rep.oneway_rooms.size(), rep.states,
             rep.clear() ? "ALL CLEAR" : "FAULTS");
 }

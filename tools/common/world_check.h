@@ -2,11 +2,11 @@
 // movement, exit and scan code, and what it finds wrong with a world.
 #pragma once
 #include "gwk.h"
+#include "nasty_time.h"
 #include <stdio.h>
 #include <string>
 #include <vector>
 
-static const int ROOM_CELLS = ROOM_COLS * ROOM_ROWS;     // the cells of a room, before its name
 
 // A place in a room, for the findings.
 struct WorldSpot {
@@ -41,6 +41,7 @@ struct WorldReport {
     std::vector<WorldSpot> clamps;            // exits off the world's edge
     std::vector<WorldSpot> wraps;             // east/west exits into the next grid row (allowed)
     std::vector<std::string> nasty_faults;    // too many starts, a start in row 24
+    std::vector<NastyFinding> nasty_lint;     // the nasties watched for a minute (lint_nasties)
     bool start_on_floor = false;              // the game's start point stands on a floor
     std::vector<WorldSpot> crowded_entries;   // entries a nasty starts next to (a note, not a fault)
     std::vector<WorldSpot> ambushes;          // floor entries where a nasty reaches him within a second
