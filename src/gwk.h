@@ -23,6 +23,7 @@
 // slot), ZARNO (the player), hiscore_entry (one result of the hall of fame, 44 bytes on disk).
 
 #include "platform/platform.h"
+#include <stddef.h>
 #include <stdint.h>
 
 // The two packfile passwords are build settings (GWK_DAT_PASSWORD, GWK_HISCORE_PASSWORD).
@@ -97,16 +98,26 @@ int  wav_check(const unsigned char *data, long size);
 
 // The program's own files (src/frontend/files.cpp). Only regular files are opened: a FIFO or
 // a device in a file's place counts as missing and never blocks. A save writes a new file of
-// a name of its own beside the old one (through links to the file they point to), checks every
-// write, flushes it, renames it over the old one and flushes the folder: 0, or -1 with the old
-// file as it was.
+// a name of its own beside the old one, checks every write, flushes it, renames it over the old
+// one and flushes the folder; where the folder refuses that (a sticky shared folder), the file
+// is rewritten in place. Links are followed only when they are the player's own or root's. A
+// save or lock gives 0 (a descriptor), or -1 with the old file as it was and file_failure()
+// saying why.
 int       regular_file(const char *path);                       // 1 when path is (or links to) a regular file
 int       open_regular(const char *path);                       // a descriptor for reading, or -1
+int       open_own(const char *path);                           // the same through the links a save follows
 PACKFILE *pack_open_regular(const char *path, const char *mode); // pack_fopen for reading, regular files only
 int       save_file(const char *path, const void *data, long size);
 int       save_packed(const char *path, const void *data, long size);   // packed under the current password
-int       lock_file(const char *path);                          // exclusive lock beside the file: a descriptor, or -1
+int       lock_file(const char *path, int (*pause)(void));      // exclusive lock beside the file, tried until pause() gives nonzero
 void      unlock_file(int fd);
+void      remove_stale_temporaries(const char *path);           // of saves killed before their rename; under the lock
+int       keep_aside(const char *path, char *kept, size_t size); // renamed to path.bad (.bad.1 ...), never over another
+const char *file_failure(void);                                 // why the last save, lock or keep_aside failed
+
+// F12's picture of the frame (src/frontend/snapshot.cpp), saved as above: 0, or -1 with a message on stderr.
+#define SNAPSHOT_FILE "snapshot.bmp"
+int save_snapshot(BITMAP *frame, const RGB *p);
 
 // Text and message box (src/frontend/text.cpp).
 int  teksti(BITMAP *bitmap, const char *text, int x, int y);

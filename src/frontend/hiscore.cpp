@@ -1,7 +1,13 @@
 // The hall of fame: ranking a finished game, the name entry, "hiscore.dat" and the scrolling table.
 #include "gwk.h"
+#include <allegro/internal/aintern.h>   // _pack_fdopen: the table read through the descriptor looked at
+#include <errno.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #define HISCORE_FILE "hiscore.dat"
 #define HALL_SIZE    100
@@ -10,6 +16,8 @@
 #define NAME_BYTES   32
 #define NO_PLACE     100
 #define LAST_TOP     81      // the view that ends the list on its last row
+#define LOCK_SECONDS 5       // how long a save waits for another game's lock
+#define NOTICE_BYTES 96
 
 static hiscore_entry hall[HALL_SIZE];
 
@@ -65,28 +73,64 @@ static void decode(const uint8_t *in)
     }
 }
 
-// A short file covers only the start of the table; the rest stays blank. A hiscore.dat that
-// is no regular file (a FIFO, a device) counts as missing.
-static void load(void)
+// What reading hiscore.dat found. Only a table that reads whole (4400 bytes under the
+// password) is one; anything else that holds bytes may be somebody's results, and is never
+// replaced unseen.
+enum {
+    TABLE_READ,         // the table as saved
+    TABLE_NONE,         // no file, an empty one, or no regular file (a FIFO, a device): blank
+    TABLE_DAMAGED,      // bytes that are no table: cut short, damaged, another build's password
+    TABLE_UNREADABLE,   // a file that cannot be opened now (its mode, a link not followed)
+};
+
+// The reason a save failed or the file was set aside: shown in the table's header band
+// and written on stderr, as no save failure goes unsaid.
+static char notice[NOTICE_BYTES];
+
+static void say(const char *format, ...)
+{
+    char text[4096 + NOTICE_BYTES];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    fprintf(stderr, "%s\n", text);
+    memcpy(notice, text, sizeof notice - 1);   // as much as the screen's top row shows
+    notice[sizeof notice - 1] = 0;
+}
+
+static int load(void)
 {
     for (hiscore_entry &e : hall)
         blank_entry(e);
-    PACKFILE *fp = pack_open_regular(HISCORE_FILE, "rp");
+    struct stat st;
+    if (stat(HISCORE_FILE, &st) != 0 && errno == ENOENT)
+        return TABLE_NONE;
+    int fd = open_own(HISCORE_FILE);
+    if (fd < 0)
+        return errno == EINVAL || errno == ENOENT ? TABLE_NONE : TABLE_UNREADABLE;
+    if (fstat(fd, &st) == 0 && st.st_size == 0) {
+        close(fd);
+        return TABLE_NONE;
+    }
+    PACKFILE *fp = _pack_fdopen(fd, "rp");   // closes the descriptor itself when it fails
     if (!fp)
-        return;
-    uint8_t bytes[HALL_BYTES];
+        return TABLE_DAMAGED;
+    // what a short file covers is shown, over the blank table
+    uint8_t bytes[HALL_BYTES + 1];
     encode(bytes);
-    pack_fread(bytes, HALL_BYTES, fp);
+    long n = pack_fread(bytes, sizeof bytes, fp);
     pack_fclose(fp);
     decode(bytes);
+    return n == HALL_BYTES ? TABLE_READ : TABLE_DAMAGED;
 }
 
 // Made whole or not at all: a full disc or a killed program leaves the old table as it was.
-static void save(void)
+static int save(void)
 {
     uint8_t bytes[HALL_BYTES];
     encode(bytes);
-    save_packed(HISCORE_FILE, bytes, HALL_BYTES);
+    return save_packed(HISCORE_FILE, bytes, HALL_BYTES);
 }
 
 /* Ranking. */
@@ -193,6 +237,10 @@ static void draw_table(int top, int off)
         teksti(bmp, text, 280, y);
     }
     rectfill(bmp, 0, 0, SCREEN_W_PX - 1, 7, 0);
+    if (notice[0]) {
+        teksti(bmp, notice, 0, 0);
+        return;
+    }
     teksti(bmp, "Name", 20, 0);
     teksti(bmp, "Items", 160, 0);
     teksti(bmp, "Rooms", 200, 0);
@@ -241,33 +289,107 @@ static void show(int top)
     }
 }
 
+/* The save. */
+
+// While another game holds the lock, the screen goes on being shown and a press of ESC gives
+// up; an ESC still held from ending the game does not. Neither waits past LOCK_SECONDS.
+static long lock_deadline;
+static bool esc_was_up;
+
+static int wait_drawn(void)
+{
+    teksti(bmp, "Saving: waiting for another game to finish its save", 0, 50);
+    present(bmp);
+    vvsync();
+    bool esc = key[KEY_ESC] != 0;
+    bool pressed = esc && esc_was_up;
+    esc_was_up = esc_was_up || !esc;
+    return pressed || clock_seconds() > lock_deadline;
+}
+
+// The same wait at the program's end, where nothing is drawn any more.
+static int wait_quiet(void)
+{
+    struct timespec tick = { 0, 1000000000L / 70 };
+    nanosleep(&tick, nullptr);
+    return clock_seconds() > lock_deadline;
+}
+
 // Another game in the same folder may save while this one's name is typed: the table is read
 // again under the lock and the result goes where that table puts it, so both results stay.
-// The entry screen names the place the result had when the entry began.
-static int save_result(bool named, const char *name, int items, int rooms, int time)
+// A table that does not read as one is kept aside first, and one that cannot be read now is
+// left alone, unsaved over. The entry screen names the place the result had when the entry
+// began; a result not saved is still shown in its place, with the notice saying why.
+static int save_result(bool named, const char *name, int items, int rooms, int time, bool drawn)
 {
-    int lock = lock_file(HISCORE_FILE);
-    load();
+    lock_deadline = clock_seconds() + LOCK_SECONDS;
+    esc_was_up = false;
+    notice[0] = 0;
+    int lock = lock_file(HISCORE_FILE, drawn ? wait_drawn : wait_quiet);
+    int state = TABLE_UNREADABLE;
+    char kept[4096];
+    if (lock < 0) {
+        say("Not saved: hiscore.dat cannot be locked (%s)", file_failure());
+    } else {
+        remove_stale_temporaries(HISCORE_FILE);
+        state = load();
+        if (state == TABLE_UNREADABLE) {
+            say("Not saved: hiscore.dat cannot be read (%s)", file_failure());
+        } else if (state == TABLE_DAMAGED) {
+            if (keep_aside(HISCORE_FILE, kept, sizeof kept) == 0) {
+                for (hiscore_entry &e : hall)
+                    blank_entry(e);
+                say("hiscore.dat was no table: kept as %s, a new one begun", kept);
+            } else {
+                say("Not saved: hiscore.dat is no table and cannot be kept aside (%s)", file_failure());
+                state = TABLE_UNREADABLE;
+            }
+        }
+    }
     int pos = named ? rank(items, rooms, time) : NO_PLACE;
     if (pos < NO_PLACE)
         insert(pos, name, items, rooms, time);
-    save();
+    if (state != TABLE_UNREADABLE && save() != 0)
+        say("Not saved: hiscore.dat cannot be written (%s)", file_failure());
     unlock_file(lock);
     return pos;
+}
+
+// The finished game whose result is being entered: saved with the name as typed so far when
+// the program is asked to end (a signal, the close button, the X server gone) before the save.
+static struct {
+    bool named;
+    char name[NAME_BYTES];
+    int  items, rooms, time;
+} pending;
+
+static void save_at_end(void)
+{
+    save_result(pending.named, pending.name, pending.items, pending.rooms, pending.time, false);
 }
 
 void hiscore(int mode)
 {
     use_hiscore_password();
-    load();
+    notice[0] = 0;
+    int state = load();
+    if (state == TABLE_DAMAGED)
+        snprintf(notice, sizeof notice, "hiscore.dat is no table: the next save keeps it as hiscore.dat.bad");
+    else if (state == TABLE_UNREADABLE)
+        snprintf(notice, sizeof notice, "hiscore.dat cannot be read (%s)", file_failure());
     int top = 0;
     if (mode == 1) {
-        int items = zarno.items, rooms = zarno.rooms, time = zarno.time;
-        int pos = rank(items, rooms, time);
-        char name[NAME_BYTES] = {};
-        if (pos < NO_PLACE)
-            enter_name(pos, name);
-        pos = save_result(pos < NO_PLACE, name, items, rooms, time);
+        pending.items = zarno.items;
+        pending.rooms = zarno.rooms;
+        pending.time = zarno.time;
+        int pos = rank(pending.items, pending.rooms, pending.time);
+        pending.named = pos < NO_PLACE;
+        memset(pending.name, 0, NAME_BYTES);
+        at_end(save_at_end);
+        if (pending.named)
+            enter_name(pos, pending.name);
+        pos = save_result(pending.named, pending.name, pending.items, pending.rooms, pending.time, true);
+        at_end(nullptr);
         if (pos < NO_PLACE)
             top = pos - 9;
     }

@@ -2,6 +2,7 @@
 #include "gwk.h"
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #define SOUND_CFG "sound.cfg"
 #define NO_CHOICE 100
@@ -31,6 +32,14 @@ static const SoundDevice DEVICES[] = {
     { 9,      "9. ESS AudioDrive",                      DIGI_ALSA },
     { 0,      "0. Ensoniq Soundscape",                  DIGI_ALSA },
 };
+
+static const SoundDevice *device_of(int choice)
+{
+    for (const SoundDevice &d : DEVICES)
+        if (d.digit == choice)
+            return &d;
+    return nullptr;
+}
 
 static int read_keys(char *buf, int size)
 {
@@ -70,43 +79,35 @@ static int ask(void)
     return choice;
 }
 
-// "sound.cfg" is one plain byte: no packfile password may be current around it.
+// "sound.cfg" is one plain byte, a digit of the list as a number. Anything else (empty, a
+// newline after it, garbage, a FIFO) is no choice: the question is asked again, and the answer
+// replaces it, where a stray file would have meant no sound and no question for good.
 static int read_choice(void)
 {
-    int choice = NO_CHOICE;
-    use_no_password();
-    PACKFILE *cfg = pack_open_regular(SOUND_CFG, "r");
-    if (cfg) {
-        unsigned char byte;
-        if (pack_fread(&byte, 1, cfg) == 1)
-            choice = byte;
-        pack_fclose(cfg);
-    }
-    use_dat_password();
-    return choice;
+    int fd = open_regular(SOUND_CFG);
+    if (fd < 0)
+        return NO_CHOICE;
+    unsigned char bytes[2];
+    ssize_t n = read(fd, bytes, sizeof bytes);
+    close(fd);
+    return n == 1 && device_of(bytes[0]) ? bytes[0] : NO_CHOICE;
 }
 
-// Saved whole or not at all: an empty sound.cfg left by a full disc would mean no sound and
-// no question on every later run.
+// Saved whole or not at all: an empty sound.cfg left by a full disc would be no choice.
 static void write_choice(int choice)
 {
     unsigned char byte = (unsigned char)choice;
-    save_file(SOUND_CFG, &byte, 1);
-}
-
-static const SoundDevice *device_of(int choice)
-{
-    for (const SoundDevice &d : DEVICES)
-        if (d.digit == choice)
-            return &d;
-    return nullptr;
+    if (save_file(SOUND_CFG, &byte, 1) != 0)
+        fprintf(stderr, "Not saved: " SOUND_CFG " cannot be written (%s)\n", file_failure());
 }
 
 int sound_setup(void)
 {
-    // a FIFO or a device in its place counts as no file: asked, and never read
-    bool asked = !regular_file(SOUND_CFG);
-    int choice = asked ? ask() : read_choice();
+    // a FIFO or a device in its place counts as no file: asked, and never waited on
+    int choice = read_choice();
+    bool asked = choice == NO_CHOICE;
+    if (asked)
+        choice = ask();
     bool answered = choice != NO_CHOICE;
     // nobody at a terminal to answer: this run goes on with whatever is found, and a
     // later start from a terminal asks again

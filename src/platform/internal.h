@@ -32,6 +32,11 @@ void display_tick(void);                  // each tick: a pending Alt+Enter, col
 void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again
 void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in w x h, centred
 
+// The program's end (src/platform/signals.cpp): the last words set by at_end, then exit(0) for
+// status 0 and _exit otherwise; end_signal is the signal caught while last words were set, or 0.
+void end_program(int status);
+int  end_signal(void);
+
 // The library's background handlers (src/platform/background.cpp): taken from the library's own
 // thread before it starts; the system's input handler run by the tick wait, a sound driver's
 // on a sound thread of their own.

@@ -50,12 +50,14 @@ static void sleep_until_deadline(void)
 
 // Until the next tick, or the test's own step instead; then the library's input and sound, so
 // the frame that follows reads the keys as they are. A closed window ends the program here,
-// between two frames, where nothing is half written: the hall of fame is only ever replaced
-// whole, and the library is shut down as at the menu's X.
+// between two frames, where nothing is half written, as does a signal that came while last words
+// were set (at_end); the library is shut down as at the menu's X.
 static void sleep_tick(void)
 {
     if (window_closed())
-        exit(0);
+        end_program(0);
+    if (end_signal())
+        end_program(128 + end_signal());
     if (tick_hook)
         tick_hook();
     else

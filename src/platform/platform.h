@@ -46,7 +46,7 @@ int  pad_up(void);
 int  pad_down(void);
 int  pad_button(int b);                   // 1 while button b (0 the first) is down
 
-// Calendar clock in whole seconds (src/platform/clock.cpp).
+// The monotonic clock in whole seconds (src/platform/clock.cpp): it never goes back.
 long clock_seconds(void);
 
 // Sound effects (src/platform/sound.cpp): harmless with no sound installed or no sample.
@@ -77,8 +77,13 @@ void use_no_password(void);
 int console_keys(char *buf, int size);
 
 // Ends the process at once on SIGTERM, SIGINT and SIGHUP (src/platform/signals.cpp);
-// called right after allegro_init, which installs handlers of its own.
+// called right after allegro_init, which installs handlers of its own. The X server gone ends
+// it too (status 1).
 void catch_signals(void);
+// While `last` is set, an end asked for by a signal, the close button or the X server gone
+// first calls it, once, at the next tick (the X server gone: at once). It must neither draw nor
+// wait for a tick: the hall of fame saves a finished game's result through it. nullptr unsets it.
+void at_end(void (*last)(void));
 
 // Headless running for tests and tools (src/platform/headless.cpp): Allegro's
 // SYSTEM_NONE with a keyboard driver that only holds the key buffer, so

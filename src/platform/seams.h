@@ -6,7 +6,7 @@
 
 extern void (*tick_hook)(void);           // called instead of waiting for the clock
 extern void (*present_hook)(void);        // called instead of showing the frame
-extern long (*seconds_hook)(void);        // a calendar clock of the test's own
+extern long (*seconds_hook)(void);        // a clock of the test's own
 extern void (*sfx_hook)(SAMPLE *s, int freq);   // sees every effect started
 extern long ticks_waited;                 // number of wait_tick calls so far
 extern PALETTE shown_pal;                 // the palette as last set on the display

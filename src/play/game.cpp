@@ -70,7 +70,7 @@ static void screenshot_key(void)
     if (key[KEY_F12] == 0)
         return;
     use_no_password();
-    save_bmp("snapshot.bmp", bmp, pal);
+    save_snapshot(bmp, pal);
     use_dat_password();
 }
 
@@ -101,7 +101,7 @@ static void show_frame(void)
     vvsync();
 }
 
-// The calendar clock runs on through pauses, so paused time counts.
+// The clock runs on through pauses, so paused time counts.
 static void stop_game(long start_time)
 {
     zarno.time = (int)(clock_seconds() - start_time);
@@ -109,7 +109,7 @@ static void stop_game(long start_time)
     pause_when_unfocused = 0;
 }
 
-// Returns the start time, the calendar clock when the game begins.
+// Returns the start time, the clock when the game begins.
 static long set_up(void)
 {
     memcpy(map, maptmp, MAP_SIZE);

@@ -2,10 +2,13 @@
 #pragma once
 #include "headless.h"
 #include "tooling.h"
+#include <grp.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -90,5 +93,64 @@ struct FaultTest : ::testing::Test, ScratchDir {
         clear_keys();
         use_dat_password();
         leave();
+    }
+};
+
+// Two players of one group, for the faults that take two: the users gwkplayer1 and gwkplayer2
+// and their group gwkshare, made with useradd the first time (the tests run as root on CI).
+// Empty `why` when they can be used; otherwise why not, for a skip.
+struct TwoPlayers {
+    uid_t uid[2] = {};
+    gid_t gid[2] = {};
+    gid_t share = 0;
+    std::string why;
+    TwoPlayers()
+    {
+        if (geteuid() != 0) {
+            why = "acting as two players needs root";
+            return;
+        }
+        if (!getgrnam("gwkshare") && system("groupadd gwkshare >/dev/null 2>&1") != 0)
+            why = "groupadd gwkshare failed";
+        const char *const NAMES[2] = { "gwkplayer1", "gwkplayer2" };
+        for (int i = 0; i < 2 && why.empty(); i++) {
+            if (!getpwnam(NAMES[i])) {
+                std::string cmd = std::string("useradd --no-create-home --shell /usr/sbin/nologin "
+                                              "--user-group --groups gwkshare ") + NAMES[i] + " >/dev/null 2>&1";
+                if (system(cmd.c_str()) != 0)
+                    why = std::string("useradd ") + NAMES[i] + " failed";
+            }
+            struct passwd *pw = getpwnam(NAMES[i]);
+            if (pw) {
+                uid[i] = pw->pw_uid;
+                gid[i] = pw->pw_gid;
+            } else if (why.empty()) {
+                why = std::string("no user ") + NAMES[i];
+            }
+        }
+        struct group *gr = getgrnam("gwkshare");
+        if (gr)
+            share = gr->gr_gid;
+        else if (why.empty())
+            why = "no group gwkshare";
+    }
+    // `body` run as player p (0 or 1) with the group as a supplementary one and the umask of a
+    // shared folder, in a child whose checks decide the test; the child's exit status.
+    template <class F> int as(int p, F body)
+    {
+        fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0) {
+            gid_t groups[1] = { share };
+            if (setgroups(1, groups) != 0 || setgid(gid[p]) != 0 || setuid(uid[p]) != 0)
+                _exit(3);
+            umask(002);
+            body();
+            fflush(nullptr);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 };

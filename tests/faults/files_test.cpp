@@ -73,6 +73,7 @@ TEST_F(FaultTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewTable)
     if (save_us < 20)
         save_us = 20;
 
+    plain_write("hiscore.dat.backup", Bytes(1, 'b'));   // the player's own copy stays
     const int KILLS = 150;
     int mid_write = 0, left_behind = 0;
     unsigned seed = 12345;
@@ -98,9 +99,12 @@ TEST_F(FaultTest, ASaveKilledAtAnyPointLeavesTheOldOrTheNewTable)
         ASSERT_GE(now, generation) << "after kill " << n << " at " << delay << " us the table is broken or older";
         generation = now;
     }
-    // a save after all this still works, over whatever a kill left behind
+    // a save after all this still works, over whatever a kill left behind, and takes away the
+    // temporary files of the saves that were killed (and nothing else beside the table)
     save_result((int)generation + 1);
     EXPECT_EQ(saved_generation(read_hall()), generation + 1);
+    EXPECT_EQ(temporary_files(), 0) << left_behind << " were left before that save";
+    EXPECT_EQ(plain_read("hiscore.dat.backup"), Bytes(1, 'b'));
     printf("%d kills over saves of about %ld us: %d during a write, table at generation %ld\n",
            KILLS, save_us, mid_write, generation + 1);
 }
@@ -132,7 +136,7 @@ template <class F> void in_read_only_folder(const std::string &dir, F checks)
     chmod(dir.c_str(), 0700);
 }
 
-TEST_F(FaultTest, InAReadOnlyFolderTheGameRunsAndItsWritesFailSilently)
+TEST_F(FaultTest, InAReadOnlyFolderTheGameRunsAndItsWritesFailHarmlessly)
 {
     write_dat_with("readme", real_object("readme"));
     ASSERT_EQ(load_resources_headless(), 0);
@@ -169,7 +173,7 @@ TEST_F(FaultTest, InAReadOnlyFolderTheGameRunsAndItsWritesFailSilently)
     unload_resources();
 }
 
-TEST_F(FaultTest, DamagedHallOfFameFilesShowAndAreReplacedBySoundOnes)
+TEST_F(FaultTest, DamagedHallOfFameFilesShowAndAreKeptAsideForANewTable)
 {
     HallBitmaps bitmaps;
     Bytes random_bytes(4400);
@@ -194,17 +198,19 @@ TEST_F(FaultTest, DamagedHallOfFameFilesShowAndAreReplacedBySoundOnes)
     Bytes cut_table(sound_table.begin(), sound_table.begin() + sound_table.size() / 2);
     Bytes head_only(sound_table.begin(), sound_table.begin() + 4);
 
-    // what the file gives is shown, the rest of the table is blank: the next result's rank
-    const struct { const char *what; Bytes bytes; int rank; } cases[] = {
-        // what                              file bytes          rank of a 2-item result
-        { "empty",                           Bytes(),            0 },
-        { "one byte",                        Bytes(1, 0x7f),     0 },
-        { "the packed header only",          head_only,          0 },
-        { "a table cut in half",             cut_table,          1 },
-        { "random bytes",                    random_bytes,       0 },
-        { "4400 bytes unpacked",             Bytes(4400, 'A'),   0 },
-        { "packed under another password",   wrong_password,     0 },
+    // what the file gives is shown, the rest of the table is blank; the next save keeps the
+    // file aside, never over one kept before, and begins a new table with the result first
+    const struct { const char *what; Bytes bytes; bool kept; } cases[] = {
+        // what                              file bytes          kept aside
+        { "empty",                           Bytes(),            false },
+        { "one byte",                        Bytes(1, 0x7f),     true },
+        { "the packed header only",          head_only,          true },
+        { "a table cut in half",             cut_table,          true },
+        { "random bytes",                    random_bytes,       true },
+        { "4400 bytes unpacked",             Bytes(4400, 'A'),   true },
+        { "packed under another password",   wrong_password,     true },
     };
+    int kept = 0;
     for (const auto &c : cases) {
         plain_write("hiscore.dat", c.bytes);
         key[KEY_ESC] = 0;
@@ -220,9 +226,16 @@ TEST_F(FaultTest, DamagedHallOfFameFilesShowAndAreReplacedBySoundOnes)
         save_result(2);
         Bytes hall = read_hall();
         ASSERT_EQ(hall.size(), 4400u) << c.what;
-        EXPECT_EQ(field(hall, c.rank, 32), 2) << c.what;
-        EXPECT_EQ(std::string((const char *)&hall[c.rank * RECORD], 2), "K ") << c.what;
+        EXPECT_EQ(field(hall, 0, 32), 2) << c.what;
+        EXPECT_EQ(std::string((const char *)&hall[0], 2), "K ") << c.what;
+        EXPECT_EQ(field(hall, 1, 32), 0) << c.what << ": a new table";
+        if (c.kept) {
+            std::string name = "hiscore.dat.bad" + (kept ? "." + std::to_string(kept) : std::string());
+            EXPECT_EQ(plain_read(name), c.bytes) << c.what << " kept as " << name;
+            kept++;
+        }
     }
+    EXPECT_EQ(access(("hiscore.dat.bad." + std::to_string(kept)).c_str(), F_OK), -1);
 }
 
 } // namespace

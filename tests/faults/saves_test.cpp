@@ -1,11 +1,13 @@
 // The saves of hiscore.dat and sound.cfg under faults: a full disc, games saving at once, planted links, odd files.
 // SPDX-License-Identifier: MIT
 #include "faults.h"
+#include "hall_files.h"
 #include <fcntl.h>
 #include <glob.h>
 #include <grp.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <set>
@@ -109,14 +111,15 @@ struct SmallDisc {
     }
 };
 
-TEST_F(FaultTest, ASaveOnAFullDiscLeavesTheOldTableAndSaysNothing)
+TEST_F(FaultTest, ASaveOnAFullDiscLeavesTheOldTableAndStdoutQuiet)
 {
     HallBitmaps bitmaps;
     save_result(5, "KEEP");
     Bytes before = plain_read("hiscore.dat");
     ASSERT_FALSE(before.empty());
 
-    // stdout goes into a pipe while the saves run: the hall of fame prints nothing
+    // stdout goes into a pipe while the saves run: the hall of fame prints nothing there (its
+    // notice goes to stderr and onto the screen)
     fflush(stdout);
     int saved_out = dup(1), out[2];
     ASSERT_EQ(pipe2(out, O_NONBLOCK), 0);
@@ -246,13 +249,14 @@ TEST_F(FaultTest, APlantedLinkIsLeftAloneAndALinkedTableIsWrittenThrough)
 TEST_F(FaultTest, AFifoInPlaceOfAFileNeverBlocks)
 {
     HallBitmaps bitmaps;
-    // hiscore.dat: shown as the blank table; a save puts a table in its place
+    // hiscore.dat: shown as the blank table; a save is refused and the FIFO stays
     ASSERT_EQ(mkfifo("hiscore.dat", 0600), 0);
     EXPECT_TRUE(ends_in_time(10, [] {
         key[KEY_ESC] = -1;
         hiscore(0);
         save_result(3);
-        EXPECT_EQ(items_at(read_hall(), 0), 3);
+        struct stat st;
+        EXPECT_TRUE(lstat("hiscore.dat", &st) == 0 && S_ISFIFO(st.st_mode));
     })) << "hiscore.dat as a FIFO";
 
     // sound.cfg: no stored choice, so the question is asked
@@ -286,6 +290,295 @@ TEST_F(FaultTest, TheSavedTableIsWhatThePackfileLayerWrites)
     pack_fclose(p);
     use_dat_password();
     EXPECT_EQ(plain_read("hiscore.dat"), plain_read("direct.dat"));
+}
+
+// What a child wrote on stderr while `body` ran.
+template <class F> std::string stderr_of(F body)
+{
+    fflush(stderr);
+    FILE *log = tmpfile();
+    int saved = dup(2);
+    dup2(fileno(log), 2);
+    body();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    rewind(log);
+    int c;
+    while ((c = fgetc(log)) != EOF)
+        text += (char)c;
+    fclose(log);
+    return text;
+}
+
+// A folder of the group's, owned by root: group-writable, sticky when `mode` says so.
+void group_folder(const TwoPlayers &p, const char *name, mode_t mode)
+{
+    ASSERT_EQ(mkdir(name, 0700), 0);
+    ASSERT_EQ(chown(name, 0, p.share), 0);
+    ASSERT_EQ(chmod(name, mode), 0);
+}
+
+void owned_file(const char *name, const Bytes &b, uid_t uid, gid_t gid, mode_t mode)
+{
+    plain_write(name, b);
+    ASSERT_EQ(chown(name, uid, gid), 0);
+    ASSERT_EQ(chmod(name, mode), 0);
+}
+
+TEST_F(FaultTest, LinksOfAnotherPlayersAreNeverWrittenThrough)
+{
+    TwoPlayers p;
+    if (!p.why.empty())
+        GTEST_SKIP() << p.why;
+    HallBitmaps bitmaps;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    // player 1's home with her files, and the group's folder where both play
+    ASSERT_EQ(mkdir("home", 0700), 0);
+    ASSERT_EQ(chown("home", p.uid[0], p.gid[0]), 0);
+    const Bytes notes = { 'n', 'o', 't', 'e', 's' }, profile = { 'P', 'A', 'T', 'H' };
+    owned_file("home/notes.txt", notes, p.uid[0], p.gid[0], 0600);
+    owned_file("home/.profile", profile, p.uid[0], p.gid[0], 0644);
+    ASSERT_EQ(mkdir("home/.ssh", 0700), 0);
+    ASSERT_EQ(chown("home/.ssh", p.uid[0], p.gid[0]), 0);
+    group_folder(p, "group", 02775);
+    const std::string home = dir + "/home";
+    // player 2 plants links to them under the names the game writes
+    ASSERT_EQ(p.as(1, [&] {
+        ASSERT_EQ(symlink((home + "/notes.txt").c_str(), "group/hiscore.dat"), 0);
+        ASSERT_EQ(symlink((home + "/.profile").c_str(), "group/snapshot.bmp"), 0);
+        ASSERT_EQ(symlink((home + "/.ssh/authorized_keys2").c_str(), "group/sound.cfg"), 0);
+    }), 0);
+    // player 1 plays there: a result, F12, the sound question; each write refused, and said
+    EXPECT_EQ(p.as(0, [&] {
+        ASSERT_EQ(chdir("group"), 0);
+        std::string said = stderr_of([] {
+            save_result(5);
+            EXPECT_NE(save_snapshot(bmp, pal), 0);
+            sound_keys_hook = [](char *buf, int) { buf[0] = '1'; return 1; };
+            sound_install_hook = [](int) { return 0; };
+            EXPECT_EQ(sound_setup(), 0);
+        });
+        EXPECT_NE(said.find("hiscore.dat"), std::string::npos) << said;
+        EXPECT_NE(said.find("snapshot.bmp"), std::string::npos) << said;
+        EXPECT_NE(said.find("sound.cfg"), std::string::npos) << said;
+    }), 0);
+    // the shared-table link of her own, once player 2 has put a link in the table's place
+    ASSERT_EQ(mkdir("home/play", 0755), 0);
+    ASSERT_EQ(chown("home/play", p.uid[0], p.gid[0]), 0);
+    ASSERT_EQ(p.as(0, [&] { ASSERT_EQ(symlink((dir + "/group/table.dat").c_str(), "home/play/hiscore.dat"), 0); }), 0);
+    ASSERT_EQ(p.as(1, [&] { ASSERT_EQ(symlink((home + "/.profile").c_str(), "group/table.dat"), 0); }), 0);
+    EXPECT_EQ(p.as(0, [&] {
+        ASSERT_EQ(chdir("home/play"), 0);
+        save_result(6);
+    }), 0);
+
+    EXPECT_EQ(plain_read("home/notes.txt"), notes);
+    EXPECT_EQ(plain_read("home/.profile"), profile);
+    ASSERT_EQ(chdir("home"), 0);
+    EXPECT_EQ(leftovers({ "notes.txt", ".profile", ".ssh", "play" }), std::vector<std::string>());
+    ASSERT_EQ(chdir(".ssh"), 0);
+    EXPECT_EQ(leftovers({}), std::vector<std::string>()) << "a file made in .ssh";
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+}
+
+TEST_F(FaultTest, ASharedTableInAStickyFolderKeepsEveryPlayersResult)
+{
+    TwoPlayers p;
+    if (!p.why.empty())
+        GTEST_SKIP() << p.why;
+    HallBitmaps bitmaps;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    group_folder(p, "sticky", 03775);
+    ASSERT_EQ(chdir("sticky"), 0);
+    // the table is player 1's; player 2 may write it but not rename over it
+    EXPECT_EQ(p.as(0, [] { save_result(5, "ONE"); }), 0);
+    EXPECT_EQ(p.as(1, [] { save_result(9, "TWO"); }), 0);
+    EXPECT_EQ(p.as(0, [] { save_result(7, "THREE"); }), 0);
+    Bytes hall = read_hall();
+    ASSERT_EQ(hall.size(), 4400u);
+    EXPECT_EQ(items_at(hall, 0), 9);
+    EXPECT_EQ(items_at(hall, 1), 7);
+    EXPECT_EQ(items_at(hall, 2), 5);
+    struct stat st;
+    ASSERT_EQ(stat("hiscore.dat", &st), 0);
+    EXPECT_EQ(st.st_uid, p.uid[0]);
+    EXPECT_EQ(temporary_files(), 0);
+
+    // a table player 2 may not write at all: the failure is said, on stderr and on the screen
+    ASSERT_EQ(chmod("hiscore.dat", 0644), 0);
+    Bytes before = plain_read("hiscore.dat");
+    EXPECT_EQ(p.as(1, [] {
+        std::string said = stderr_of([] { save_result(12, "FOUR"); });
+        EXPECT_NE(said.find("Not saved"), std::string::npos) << said;
+    }), 0);
+    EXPECT_EQ(plain_read("hiscore.dat"), before);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+}
+
+TEST_F(FaultTest, ATableThatCannotBeReadIsNeverSavedOver)
+{
+    TwoPlayers p;
+    if (!p.why.empty())
+        GTEST_SKIP() << p.why;
+    HallBitmaps bitmaps;
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    group_folder(p, "group", 02775);
+    ASSERT_EQ(chdir("group"), 0);
+    // player 2's table of her own mode 0600, then player 1's own table of mode 000
+    EXPECT_EQ(p.as(1, [] {
+        for (int k = 1; k <= 20; k++)
+            save_result(k, "MINE");
+        ASSERT_EQ(chmod("hiscore.dat", 0600), 0);
+    }), 0);
+    Bytes before = plain_read("hiscore.dat");
+    EXPECT_EQ(p.as(0, [] {
+        std::string said = stderr_of([] { save_result(99, "OTHER"); });
+        EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+    }), 0);
+    EXPECT_EQ(plain_read("hiscore.dat"), before) << "player 2's table was saved over";
+    EXPECT_EQ(temporary_files(), 0);
+
+    ASSERT_EQ(chown("hiscore.dat", p.uid[0], p.gid[0]), 0);
+    ASSERT_EQ(chmod("hiscore.dat", 0), 0);
+    EXPECT_EQ(p.as(0, [] { save_result(99, "OTHER"); }), 0);
+    EXPECT_EQ(plain_read("hiscore.dat"), before) << "a table of mode 000 was saved over";
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+}
+
+// Another process holds the lock for as long as the test runs (through a descriptor it may
+// only read, as a stopped game would): until it is killed.
+struct LockHolder {
+    pid_t pid = -1;
+    explicit LockHolder(const char *name)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        fflush(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            int fd = open(name, O_RDONLY | O_CREAT, 0644);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0)
+                _exit(1);
+            if (write(ready[1], "x", 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        char c;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+    }
+    ~LockHolder()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST_F(FaultTest, ALockHeldElsewhereIsWaitedForSecondsWhileFramesAreDrawn)
+{
+    HallBitmaps bitmaps;
+    save_result(3, "OLD");
+    static Bytes before;
+    before = plain_read("hiscore.dat");
+    LockHolder holder("hiscore.dat.lock");
+    ASSERT_GT(holder.pid, 0);
+    // ESC still held from the game: the save waits, drawing, and then says it could not be made
+    EXPECT_TRUE(ends_in_time(20, [] {
+        static long frames;
+        frames = 0;
+        present_hook = [] { frames++; };
+        long start = clock_seconds();
+        std::string said = stderr_of([] { save_result(9, "NEW"); });
+        long waited = clock_seconds() - start;
+        EXPECT_GE(waited, 3);
+        EXPECT_LE(waited, 8);
+        EXPECT_GT(frames, 100) << "the window was frozen while the save waited";
+        EXPECT_NE(said.find("Not saved"), std::string::npos) << said;
+        EXPECT_EQ(plain_read("hiscore.dat"), before);
+    })) << "the save waited for the lock without a limit";
+    // a press of ESC while it waits gives up at once
+    EXPECT_TRUE(ends_in_time(20, [] {
+        static int ticks;
+        ticks = 0;
+        zarno.items = 9;
+        zarno.rooms = zarno.time = 0;
+        key[KEY_ESC] = 0;
+        tick_hook = [] {
+            if (++ticks == 1)
+                simulate_keypress(KEY_ENTER << 8 | 13);
+            key[KEY_ESC] = ticks > 20 ? -1 : 0;
+        };
+        long start = clock_seconds();
+        hiscore(1);
+        EXPECT_LE(clock_seconds() - start, 2);
+        EXPECT_EQ(plain_read("hiscore.dat"), before);
+    })) << "ESC did not end the wait";
+}
+
+TEST_F(FaultTest, ALockNameThatIsNoRegularFileStillLocks)
+{
+    const struct { const char *what; int (*plant)(void); } kinds[] = {
+        // what          what is put at hiscore.dat.lock
+        { "a link",      [] { return symlink("elsewhere", "hiscore.dat.lock"); } },
+        { "a FIFO",      [] { return mkfifo("hiscore.dat.lock", 0600); } },
+        { "a folder",    [] { return mkdir("hiscore.dat.lock", 0700); } },
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.what);
+        unlink("hiscore.dat");
+        ASSERT_EQ(k.plant(), 0);
+        save_together(4, 25);
+        EXPECT_NE(access("elsewhere", F_OK), 0);
+        ASSERT_EQ(system("rm -rf hiscore.dat.lock"), 0);
+    }
+}
+
+TEST_F(FaultTest, AnEndAskedForDuringTheNameEntrySavesTheResultAsTyped)
+{
+    for (int sig : { SIGTERM, SIGHUP, SIGINT }) {
+        SCOPED_TRACE(strsignal(sig));
+        unlink("hiscore.dat");
+        fflush(nullptr);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static int ending;
+            ending = sig;
+            catch_signals();
+            HallBitmaps bitmaps;
+            zarno.items = 7;
+            zarno.rooms = 3;
+            zarno.time = 60;
+            key[KEY_ESC] = 0;
+            static int ticks;
+            ticks = 0;
+            tick_hook = [] {
+                ticks++;
+                if (ticks == 1)
+                    simulate_keypress(KEY_A << 8 | 'A');
+                if (ticks == 2)
+                    simulate_keypress(KEY_B << 8 | 'B');
+                if (ticks == 3)
+                    raise(ending);
+            };
+            hiscore(1);
+            _exit(99);   // the name entry never ended by itself
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + sig) << "status " << status;
+        Bytes hall = read_hall();
+        ASSERT_EQ(hall.size(), 4400u) << "the result was not saved";
+        EXPECT_EQ(std::string((const char *)&hall[0], 30), "AB" + std::string(28, ' '));
+        EXPECT_EQ(items_at(hall, 0), 7);
+    }
 }
 
 } // namespace

@@ -137,13 +137,9 @@ TEST_F(SoundSetupTest, StoredChoiceIsInstalledSilentlyAndLeftAlone)
         { { 2 },       DIGI_AUTODETECT },
         { { 0 },       DIGI_ALSA },
         { { 9 },       DIGI_ALSA },
-        { {},          NOT_INSTALLED },   // empty: no sound, nothing said
-        { { 10 },      NOT_INSTALLED },
-        { { 255 },     NOT_INSTALLED },
-        { { 1, 7 },    DIGI_NONE },       // only the first byte is read
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file.empty() ? -1 : c.file[0]);
+        SCOPED_TRACE(c.file[0]);
         plain_write("sound.cfg", c.file);
         installed.clear();
         std::string printed;
@@ -154,6 +150,47 @@ TEST_F(SoundSetupTest, StoredChoiceIsInstalledSilentlyAndLeftAlone)
         EXPECT_EQ(console.size(), 1u);   // the console was not read
         EXPECT_TRUE(dat_password_current());
     }
+}
+
+// A sound.cfg that is not exactly one choice would mean no sound and no question for good:
+// it counts as none, the question is asked and the answer replaces it.
+TEST_F(SoundSetupTest, AStrayChoiceFileIsAskedAgainAndReplaced)
+{
+    std::vector<uint8_t> garbage(65536);
+    for (size_t i = 0; i < garbage.size(); i++)
+        garbage[i] = (uint8_t)(i * 7 + 3);
+    const std::vector<uint8_t> cases[] = {
+        {},                 // empty
+        { 10 },             // no digit of the list
+        { 255 },
+        { '1' },            // the digit's character, not its number
+        { 1, '\n' },        // a line feed after it
+        { 1, 7 },
+        garbage,
+    };
+    for (const std::vector<uint8_t> &c : cases) {
+        SCOPED_TRACE(c.size());
+        plain_write("sound.cfg", c);
+        installed.clear();
+        std::string printed;
+        EXPECT_EQ(run({ "5" }, printed), 0);
+        EXPECT_EQ(printed, LIST);
+        EXPECT_EQ(driver(), DIGI_ALSA);
+        EXPECT_EQ(plain_read("sound.cfg"), std::vector<uint8_t>(1, 5));
+    }
+    // with nobody at a terminal: Autodetect for this run, and the file left for the next
+    plain_write("sound.cfg", { 10 });
+    installed.clear();
+    std::string printed;
+    EXPECT_EQ(run({}, printed), 0);
+    EXPECT_EQ(driver(), DIGI_AUTODETECT);
+    // a dangling link: asked, and its target is not created
+    unlink("sound.cfg");
+    ASSERT_EQ(symlink("made_elsewhere", "sound.cfg"), 0);
+    installed.clear();
+    EXPECT_EQ(run({ "1" }, printed), 0);
+    EXPECT_EQ(driver(), DIGI_NONE);
+    EXPECT_FALSE(file_there("made_elsewhere"));
 }
 
 // A failed installation prints the library's text and shuts the library down,

@@ -3,15 +3,16 @@
 #pragma once
 #include <glob.h>
 #include <string.h>
+#include <string>
 
-// Temporary files of saves cut short, beside the table (its lock aside).
-inline int temporary_files(void)
+// Temporary files of saves cut short, beside the table (its lock and tables kept aside are
+// no such files).
+inline int temporary_files(const char *table = "hiscore.dat")
 {
     glob_t g;
     int n = 0;
-    if (glob("hiscore.dat.*", 0, nullptr, &g) == 0)
-        for (size_t i = 0; i < g.gl_pathc; i++)
-            n += strcmp(g.gl_pathv[i], "hiscore.dat.lock") != 0;
+    if (glob((std::string(table) + ".new-??????").c_str(), 0, nullptr, &g) == 0)
+        n = (int)g.gl_pathc;
     globfree(&g);
     return n;
 }
