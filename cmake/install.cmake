@@ -17,7 +17,7 @@ file(WRITE ${PROJECT_BINARY_DIR}/install_paths.sh
   "GWK_VERSION='${PROJECT_VERSION}'\nGWK_APP_ID='${GWK_APP_ID}'\n"
   "GWK_BINDIR='${CMAKE_INSTALL_BINDIR}'\nGWK_PROGRAM_DIR='${GWK_PROGRAM_DIR}'\n"
   "GWK_DATA_DIR='${GWK_DATA_DIR}'\nGWK_SHARE_DIR='${CMAKE_INSTALL_DATADIR}'\n"
-  "GWK_MAN_DIR='${CMAKE_INSTALL_MANDIR}'\n")
+  "GWK_MAN_DIR='${CMAKE_INSTALL_MANDIR}'\nGWK_DOC_DIR='${CMAKE_INSTALL_DOCDIR}'\n")
 
 # The icons: the player's first frame from the built datafile, in the hicolor theme's layout,
 # at the sizes GWK_ICON_SIZES of CMakeLists.txt.
@@ -33,6 +33,10 @@ add_custom_command(
 add_custom_target(icons ALL DEPENDS ${GWK_ICONS})
 # after the datafile target, so the rule that makes gwk.dat never runs twice at once
 add_dependencies(icons datafile)
+
+# The release notes and both licence texts in the package's doc folder, where the information
+# screen's licence lines point (Debian's package keeps its copyright file there instead of LICENSE).
+install(FILES ${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(TARGETS grommelwick RUNTIME DESTINATION ${GWK_PROGRAM_DIR})
 install(FILES ${PROJECT_BINARY_DIR}/gwk.dat DESTINATION ${GWK_DATA_DIR})

@@ -18,7 +18,8 @@ LAUNCHER=$ROOT/$BINDIR/grommelwick
 DATAFILE=$ROOT/$DATA_DIR/gwk.dat
 
 for f in "$BINDIR/grommelwick" "$PROGRAM_DIR/grommelwick" "$DATA_DIR/gwk.dat" \
-         "$DATAROOT/applications/$APP_ID.desktop" "$DATAROOT/metainfo/$APP_ID.metainfo.xml" "$MANDIR/man6/grommelwick.6"; do
+         "$DATAROOT/applications/$APP_ID.desktop" "$DATAROOT/metainfo/$APP_ID.metainfo.xml" "$MANDIR/man6/grommelwick.6" \
+         "$GWK_DOC_DIR/NEWS.md" "$GWK_DOC_DIR/LICENSE"; do
     [ -f "$ROOT/$f" ] || fail "not installed: $f"
 done
 [ -x "$LAUNCHER" ] || fail "the launcher is not executable"

@@ -32,6 +32,8 @@ for f in usr/games/grommelwick usr/lib/games/grommelwick/grommelwick usr/share/g
          usr/share/icons/hicolor/256x256/apps/grommelwick.png usr/share/man/man6/grommelwick.6.gz usr/share/doc/grommelwick/copyright; do
     [ -e "$ROOT/$f" ] || fail "not in the package: /$f"
 done
+ls "$ROOT"/usr/share/doc/grommelwick/NEWS.md* >/dev/null 2>&1 || fail "NEWS.md is not in the package's doc folder"
+
 exec_line=$(sed -n 's/^Exec=//p' "$ROOT/usr/share/applications/org.grommelwick.grommelwick.desktop")
 [ "$exec_line" = /usr/games/grommelwick ] || fail "the desktop entry starts '$exec_line'"
 "$ROOT$exec_line" --version
