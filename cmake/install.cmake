@@ -4,10 +4,12 @@
 include(GNUInstallDirs)
 
 set(GWK_APP_ID "org.grommelwick.grommelwick" CACHE STRING "AppStream id, also the desktop file's name")
-set(GWK_HOMEPAGE "https://grommelwick.example.org/" CACHE STRING "homepage named in the metainfo")
-set(GWK_SCREENSHOT_URL "https://grommelwick.example.org/screenshots/title.png" CACHE STRING
-    "where software centres fetch the metainfo's screenshot (docs/screenshot.png published)")
-set(GWK_BUGS_URL "https://grommelwick.example.org/issues" CACHE STRING "where the manual page and metainfo send bug reports")
+# Addresses the metainfo and the manual page name, set for a release; each left empty leaves its
+# tags and sentences out, so nothing installed points to a place that is not there.
+set(GWK_HOMEPAGE "" CACHE STRING "homepage named in the metainfo and the manual page (none when empty)")
+set(GWK_BUGS_URL "" CACHE STRING "where the metainfo and the manual page send bug reports (none when empty)")
+set(GWK_SCREENSHOT_URL "" CACHE STRING
+    "where software centres fetch the metainfo's screenshot, docs/first-room.png published (none when empty)")
 set(GWK_PROGRAM_DIR "${CMAKE_INSTALL_LIBEXECDIR}/grommelwick" CACHE STRING "the program, below the prefix")
 set(GWK_DATA_DIR "${CMAKE_INSTALL_DATADIR}/grommelwick" CACHE STRING "gwk.dat, below the prefix")
 
@@ -67,9 +69,9 @@ add_custom_target(uninstall
   COMMENT "Removing the files of the last install")
 
 # The README's pictures: `cmake --build build --target screenshot` keeps a frame of a game at 2x
-# as build/screenshot.png (docs/screenshot.png is that file, compressed; it is also the picture
+# as build/first-room.png (docs/first-room.png is that file, compressed; it is also the picture
 # the metainfo's screenshot address must serve).
 add_custom_target(screenshot
-  COMMAND gwkshot ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/screenshot.png
+  COMMAND gwkshot ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/first-room.png
   DEPENDS gwkshot datafile
-  COMMENT "Keeping a frame of a game as screenshot.png")
+  COMMENT "Keeping a frame of a game as first-room.png")

@@ -41,7 +41,14 @@ for s in 16 32 48 64 128 256; do
 done
 
 desktop-file-validate "$ROOT/$DATAROOT/applications/$APP_ID.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$ROOT/$DATAROOT/metainfo/$APP_ID.metainfo.xml" || fail "appstreamcli validate"
+METAINFO=$ROOT/$DATAROOT/metainfo/$APP_ID.metainfo.xml
+appstreamcli validate --pedantic --no-net "$METAINFO" || fail "appstreamcli validate --pedantic --no-net"
+# an address is named only when the build sets one, and then the check online needs the network
+if ! grep -q '<url \|<image ' "$METAINFO"; then
+    appstreamcli validate --pedantic "$METAINFO" || fail "appstreamcli validate --pedantic"
+fi
+# nothing installed points to a stand-in address
+placeholders=$(grep -rl 'example\.\(org\|com\|net\)' "$ROOT") && fail "stand-in addresses in: $placeholders"
 if command -v man >/dev/null; then
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$ROOT/$MANDIR/man6/grommelwick.6" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "manual page warnings: $warnings"
