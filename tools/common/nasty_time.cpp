@@ -169,7 +169,7 @@ static bool room_has_markers(int room)
 // The squares near his box while he stands on one of the cells: a summed table over the screen
 // and a margin, so a square's test is four look-ups.
 struct ThreatZone {
-    static const int M = 64, W = SCREEN_W_PX + 2 * M, H = SCREEN_H_PX + 2 * M;
+    static constexpr int M = 64, W = SCREEN_W_PX + 2 * M, H = SCREEN_H_PX + 2 * M;
     std::vector<int> sum = std::vector<int>((size_t)(W + 1) * (H + 1), 0);
     explicit ThreatZone(const char *standing)
     {
