@@ -23,9 +23,22 @@ VERSION := $(shell sed -n 's/^project.grommelwick VERSION \([0-9.]*\).*/\1/p' CM
 
 all: build
 
-# `make deps PACKAGES="..."` installs those of the list that are missing.
+# What building needs, as checked where there is no dpkg or apt to ask (another distribution):
+# the commands and the pkg-config modules CMakeLists.txt looks for.
+BUILD_COMMANDS := cmake c++ make pkg-config
+BUILD_MODULES  := allegro libopenmpt xrender zlib
+
+# `make deps PACKAGES="..."` installs those of the list that are missing. Without dpkg or apt it
+# installs nothing: it checks what building needs and names what is missing.
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
+	@if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then \
+	  echo "No dpkg or apt here: installing nothing; checking the commands $(BUILD_COMMANDS) and the pkg-config modules $(BUILD_MODULES)"; \
+	  missing=$$(for c in $(BUILD_COMMANDS); do command -v $$c >/dev/null 2>&1 || echo "command:$$c"; done; \
+	    for m in $(BUILD_MODULES); do pkg-config --exists $$m 2>/dev/null || echo "module:$$m"; done); \
+	  if [ -n "$$missing" ]; then echo "Missing:" $$missing >&2; exit 1; fi; \
+	  exit 0; \
+	fi; \
+	missing=$$(for p in $(PACKAGES); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \

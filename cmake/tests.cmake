@@ -52,7 +52,7 @@ endforeach()
 # The release's own checks (label "release"): licences and copyright (reuse lint), and the
 # version wherever it repeats. tests/package/check.sh, which checks the built Debian package,
 # is run by `make deb-check` instead.
-foreach(name licence version controls)
+foreach(name licence version controls deps)
   add_test(NAME release_${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/${name}.sh)
   set_tests_properties(release_${name} PROPERTIES
     LABELS release
