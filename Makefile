@@ -19,7 +19,7 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 VERSION := $(shell sed -n 's/^project.grommelwick VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: all deps test-deps deb-deps bench-deps bench build game play test test-unit asan-build test-asan \
-        soak fuzz fuzz-short fuzz-build dist deb deb-check lint clean
+        soak fuzz fuzz-short fuzz-build dist deb deb-source deb-check lint clean
 
 all: build
 
@@ -76,10 +76,11 @@ bench: build bench-deps
 
 # All tests of the normal build, then the unit tests, the golden replays and the
 # 1,000,000-frame soak again under ASan and UBSan, a short run of every fuzz target, and
-# the Debian package built and checked.
+# the Debian packages built (the binary one without its tests, which have run) and checked.
 test: build test-asan fuzz-short
 	ctest --preset default -j $(JOBS)
-	$(MAKE) --no-print-directory deb-check DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)"
+	$(MAKE) --no-print-directory deb DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)"
+	$(MAKE) --no-print-directory deb-check
 
 asan-build: test-deps
 	cmake --preset asan
@@ -129,9 +130,22 @@ deb: deb-deps
 	cd build-deb/grommelwick-$(VERSION) && dpkg-buildpackage -b -us -uc -j$(JOBS)
 	@ls build-deb/*.deb
 
-# The package checked: lintian finds no error or warning, and the game starts from its
-# desktop entry out of the unpacked package.
-deb-check: deb test-deps
+# The source package of the `make dist` tarball's tree, in build-deb/source/ (a `make deb`
+# empties build-deb/, so it is made after the binary package). The packaging is upstream's own,
+# so the package is native: its source is the release's tree as it is.
+deb-source: deb-deps dist
+	rm -rf build-deb/source && mkdir -p build-deb/source
+	tar -xzf build/grommelwick-$(VERSION).tar.gz -C build-deb/source
+	cd build-deb/source/grommelwick-$(VERSION) && dpkg-buildpackage -S -us -uc -d
+	@ls build-deb/source/*.dsc
+
+# Both packages checked: lintian finds nothing in the binary package nor in the source package,
+# and the game starts from its desktop entry out of the unpacked binary package. A binary
+# package `make deb` made is checked as it is; without one it is built first, without its tests.
+deb-check: deb-deps test-deps
+	[ -n "$$(ls build-deb/grommelwick_*.deb 2>/dev/null)" ] || \
+	  $(MAKE) --no-print-directory deb DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)"
+	$(MAKE) --no-print-directory deb-source
 	bash tests/package/check.sh build-deb
 
 # The licence and copyright of every file (REUSE).

@@ -2,7 +2,9 @@
 # The built Debian package: lintian finds no error or warning, the package is installable here,
 # it holds the game where the packaging puts it, it depends on the libraries the game links,
 # and the game starts from its desktop entry (run from the unpacked package under Xvfb).
-#   check.sh DIR    DIR holds the .changes and .deb files of `make deb` (build-deb/)
+# The source package, built from the release tarball, is lintian-clean too (pedantic tags included).
+#   check.sh DIR    DIR holds the .changes and .deb files of `make deb` (build-deb/), and
+#                   DIR/source the source package of `make deb-source`
 # SPDX-License-Identifier: MIT
 set -u
 DIR=$(cd "${1:?usage: check.sh DIR}" && pwd)
@@ -12,6 +14,14 @@ deb=$(ls "$DIR"/grommelwick_*.deb 2>/dev/null | head -1)
 [ -n "$changes" ] && [ -n "$deb" ] || fail "no grommelwick .changes and .deb in $DIR (make deb)"
 
 lintian --fail-on error,warning --info "$changes" || fail "lintian"
+dsc=$(ls "$DIR"/source/grommelwick_*.dsc 2>/dev/null | head -1)
+[ -n "$dsc" ] || fail "no source package in $DIR/source (make deb-source)"
+tags=$(lintian --info --pedantic --tag-display-limit 0 "$dsc" 2>&1 | grep -v '^running with root privileges')
+[ -z "$tags" ] || fail "lintian on the source package: $tags"
+echo "source package: $(basename "$dsc"): lintian finds nothing"
+# a binary package left from an earlier `make deb` of another version is not this release's
+[ "$(dpkg-deb -f "$deb" Version)" = "$(sed -n 's/^Version: //p' "$dsc")" ] \
+    || fail "the binary package is of version $(dpkg-deb -f "$deb" Version), the source of $(sed -n 's/^Version: //p' "$dsc"): make deb again"
 if [ "$(id -u)" = 0 ]; then
     apt-get install --simulate -q "$deb" >"$DIR/simulate.log" 2>&1 || { cat "$DIR/simulate.log"; fail "the package cannot be installed here"; }
 fi

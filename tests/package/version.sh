@@ -16,7 +16,7 @@ head -1 "$SOURCE_DIR/assets/readme.txt" | grep -q "version $version, ${date%%-*}
 news=$(grep -m1 '^## ' "$SOURCE_DIR/NEWS.md")
 [ "$news" = "## $version ($date)" ] || fail "NEWS.md's newest release is '$news', not '## $version ($date)'"
 deb=$(head -1 "$SOURCE_DIR/debian/changelog")
-[[ $deb == "grommelwick ($version-"* ]] || fail "debian/changelog's newest entry is '$deb', not $version"
+[[ $deb == "grommelwick ($version)"* ]] || fail "debian/changelog's newest entry is '$deb', not $version"
 deb_date=$(sed -n '0,/^ -- /s/^ -- .*>  //p' "$SOURCE_DIR/debian/changelog")
 [ "$(date -u -d "$deb_date" +%F)" = "$date" ] || fail "debian/changelog is dated $deb_date, not $date"
 echo "release: $version of $date: ok"
