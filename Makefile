@@ -4,12 +4,13 @@
 # building and playing need, the test and packaging targets their tools on top.
 # The configurations themselves are CMakePresets.json's: default, play, asan and fuzz.
 
-PACKAGES      := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libxrender-dev zlib1g-dev
+PACKAGES      := cmake g++ make pkg-config liballegro4-dev libopenmpt-dev libxrender-dev libxrandr-dev zlib1g-dev
 # clang's runtime (libFuzzer) through the release's default clang version, whichever that is
-# PulseAudio's null sink, reached through ALSA's pulse plugin, takes sound in real time as a card does
+# PulseAudio's null sink, reached through ALSA's pulse plugin, takes sound in real time as a card does;
+# openbox places windows as a desktop does, and xrandr makes monitors and changes the resolution
 TEST_PACKAGES := libgtest-dev xvfb xauth xdotool x11-utils imagemagick man-db openbox \
                  clang libclang-rt-dev desktop-file-utils appstream reuse \
-                 pulseaudio pulseaudio-utils libasound2-plugins
+                 pulseaudio pulseaudio-utils libasound2-plugins x11-xserver-utils
 DEB_PACKAGES  := debhelper dpkg-dev fakeroot lintian
 # Only `make bench` needs these: the yardstick game and the measuring tools.
 BENCH_PACKAGES := alex4 valgrind strace

@@ -267,8 +267,10 @@ int wait_sound_mix(long seen, long idle_ns)
 // library's only when an event came.
 static void read_waiting_events(void)
 {
-    if (_xwin.display && XEventsQueued(_xwin.display, QueuedAfterFlush) > 0)
+    if (_xwin.display && XEventsQueued(_xwin.display, QueuedAfterFlush) > 0) {
+        take_window_events();
         _xwin_private_handle_input();
+    }
 }
 
 void take_background(void)

@@ -4,6 +4,7 @@
 #include <allegro/internal/aintern.h>
 #include <xalleg.h>
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -225,6 +226,180 @@ void desktop_attach(void)
     set_close_button_callback(close_button);
 }
 
+// A window manager that follows the desktop's conventions names its check window on the root
+// window, and the check window names itself.
+int wm_running(void)
+{
+    if (!_xwin.display)
+        return 0;
+    XLOCK();
+    Display *d = _xwin.display;
+    Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    auto child = [&](Window w) -> Window {
+        Atom type;
+        int format;
+        unsigned long n, left;
+        unsigned char *data = nullptr;
+        Window found = None;
+        if (XGetWindowProperty(d, w, check, 0, 1, False, XA_WINDOW, &type, &format, &n, &left, &data) == Success
+            && data && n == 1 && format == 32)
+            found = *(Window *)data;
+        if (data)
+            XFree(data);
+        return found;
+    };
+    // a check window gone meanwhile is an X error: none is taken as no window manager
+    XSync(d, False);
+    static bool failed;
+    failed = false;
+    int (*previous)(Display *, XErrorEvent *) = XSetErrorHandler([](Display *, XErrorEvent *) { failed = true; return 0; });
+    Window w = child(DefaultRootWindow(d));
+    bool running = w != None && child(w) == w;
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    XUNLOCK();
+    return running && !failed;
+}
+
+// The monitor (RandR's) the window's centre is on, or the one nearest to it; before the window
+// is shown, the primary monitor (or the first). The X screen's size, asked anew, without RandR's monitors.
+// Each call asks the server, so a change of resolution or of monitors is followed.
+void window_monitor(int *x, int *y, int *w, int *h)
+{
+    *x = *y = 0;
+    *w = SCREEN_W_PX;
+    *h = SCREEN_H_PX;
+    if (!_xwin.display)
+        return;
+    XLOCK();
+    Display *d = _xwin.display;
+    Window root = DefaultRootWindow(d), child;
+    int cx = -1, cy = -1;
+    XWindowAttributes a;
+    if (_xwin.wm_window && XGetWindowAttributes(d, _xwin.wm_window, &a) && a.map_state == IsViewable)
+        XTranslateCoordinates(d, _xwin.wm_window, root, a.width / 2, a.height / 2, &cx, &cy, &child);
+    int event, error, major = 0, minor = 0, n = 0;
+    XRRMonitorInfo *m = nullptr;
+    if (XRRQueryExtension(d, &event, &error) && XRRQueryVersion(d, &major, &minor)
+        && (major > 1 || (major == 1 && minor >= 5)))
+        m = XRRGetMonitors(d, root, True, &n);
+    int best = -1;
+    long best_distance = 0;
+    for (int i = 0; i < n; i++) {
+        long distance;
+        if (cx < 0) {
+            distance = m[i].primary ? 0 : 1 + i;
+        } else {
+            long dx = cx < m[i].x ? m[i].x - cx : cx >= m[i].x + m[i].width ? cx - (m[i].x + m[i].width - 1) : 0;
+            long dy = cy < m[i].y ? m[i].y - cy : cy >= m[i].y + m[i].height ? cy - (m[i].y + m[i].height - 1) : 0;
+            // of monitors that overlap (the X screen's own beside those of its parts) the smallest
+            distance = (dx * dx + dy * dy) * 65536 + (long)m[i].width * m[i].height / 65536;
+        }
+        if (m[i].width > 0 && m[i].height > 0 && (best < 0 || distance < best_distance)) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    if (best >= 0) {
+        *x = m[best].x;
+        *y = m[best].y;
+        *w = m[best].width;
+        *h = m[best].height;
+    } else {
+        Window r;
+        int gx, gy;
+        unsigned gw, gh, border, depth;
+        if (XGetGeometry(d, root, &r, &gx, &gy, &gw, &gh, &border, &depth)) {
+            *w = (int)gw;
+            *h = (int)gh;
+        }
+    }
+    if (m)
+        XRRFreeMonitors(m);
+    XUNLOCK();
+}
+
+// Where the window is on the root window, its decorations left out.
+void window_place(int *x, int *y, int *w, int *h)
+{
+    *x = *y = *w = *h = 0;
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    XLOCK();
+    XWindowAttributes a;
+    Window child;
+    if (XGetWindowAttributes(_xwin.display, _xwin.wm_window, &a)) {
+        XTranslateCoordinates(_xwin.display, _xwin.wm_window, DefaultRootWindow(_xwin.display), 0, 0, x, y, &child);
+        *w = a.width;
+        *h = a.height;
+    }
+    XUNLOCK();
+}
+
+void move_window(int x, int y, int w, int h)
+{
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    XLOCK();
+    XMoveResizeWindow(_xwin.display, _xwin.wm_window, x, y, (unsigned)w, (unsigned)h);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+// The library maps its window as it sets a mode, at the size of the mode; the scaled window's
+// mode is 320x200 and its size comes after. A window manager would place the small window and
+// then see it grow (into a corner, off the screen), so that first map is kept from it: the window
+// is mapped unmanaged and out of sight, and shown to the window manager once it has its size.
+void hide_from_wm(int hide)
+{
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    XLOCK();
+    XSetWindowAttributes a;
+    a.override_redirect = hide ? True : False;
+    if (!hide)
+        XUnmapWindow(_xwin.display, _xwin.wm_window);
+    XChangeWindowAttributes(_xwin.display, _xwin.wm_window, CWOverrideRedirect, &a);
+    XMoveWindow(_xwin.display, _xwin.wm_window, hide ? -10000 : 0, hide ? -10000 : 0);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+void show_to_wm(void)
+{
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    XLOCK();
+    XMapWindow(_xwin.display, _xwin.wm_window);
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
+// The newest size the window was given (by the window manager, or by the game), taken from the
+// events as they are read: the library itself leaves them unread.
+static std::atomic<int> configured_w(0), configured_h(0), configured_new(0);
+
+void take_window_events(void)
+{
+    if (!_xwin.display || !_xwin.wm_window)
+        return;
+    XEvent e;
+    while (XCheckTypedWindowEvent(_xwin.display, _xwin.wm_window, ConfigureNotify, &e)) {
+        configured_w = e.xconfigure.width;
+        configured_h = e.xconfigure.height;
+        configured_new = 1;
+    }
+}
+
+int window_resized(int *w, int *h)
+{
+    if (!configured_new.exchange(0))
+        return 0;
+    *w = configured_w;
+    *h = configured_h;
+    return 1;
+}
+
 // The window manager's full-screen state (no window manager: the window of the desktop's size
 // already covers it).
 void set_wm_fullscreen(int on)
@@ -242,8 +417,6 @@ void set_wm_fullscreen(int on)
     e.xclient.data.l[1] = (long)XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
     e.xclient.data.l[3] = 1;            // a normal application asks
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    if (on)
-        XMoveWindow(d, _xwin.wm_window, 0, 0);
     XFlush(d);
     XUNLOCK();
 }

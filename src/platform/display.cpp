@@ -1,4 +1,5 @@
-// The window: 320x200 at the largest integer scale that fits the desktop, or full screen (Alt+Enter).
+// The window: 320x200 at the largest integer scale that fits its monitor, refitted to any size the
+// window manager gives it, or full screen on its monitor (Alt+Enter).
 #include "platform/internal.h"
 
 PALETTE shown_pal;
@@ -73,14 +74,7 @@ void set_pal_color(int index, const RGB *c)
 /* ---------------------------------------------------------------- window and full screen */
 
 static int fullscreen = 0;
-
-static void desktop_size(int *w, int *h)
-{
-    if (get_desktop_resolution(w, h) != 0 || *w <= 0 || *h <= 0) {
-        *w = SCREEN_W_PX;
-        *h = SCREEN_H_PX;
-    }
-}
+static int windowed_x = 0, windowed_y = 0, windowed_w = 0, windowed_h = 0;   // where the window was
 
 void fit_frame(int w, int h, int *s, int *x, int *y)
 {
@@ -91,33 +85,38 @@ void fit_frame(int w, int h, int *s, int *x, int *y)
     *y = h > SCREEN_H_PX * *s ? (h - SCREEN_H_PX * *s) / 2 : 0;
 }
 
-// The window w x h with the frame at (x, y) at scale s, scaled by the X server: a mode set of
-// 320x200 the first time, a new size of the window after that. 0, or -1 when the server
-// cannot scale and the library's window of the whole size must serve.
-static int open_scaled(int s, int x, int y, int w, int h)
+// The window w x h scaled by the X server: a mode set of 320x200, kept from the window manager
+// until the window has its size, so it is placed as any window of that size. 0, or -1 when the
+// server cannot scale and the library's window of the whole size must serve.
+static int open_scaled(int w, int h)
 {
-    if (!render_active()) {
-        if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX, SCREEN_H_PX, 0, 0) != 0)
-            return -1;
-        if (attach_truecolour(screen, shown_pal) != 0 || render_open() != 0) {
-            detach_truecolour();
-            return -1;
-        }
+    hide_from_wm(1);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX, SCREEN_H_PX, 0, 0) != 0) {
+        hide_from_wm(0);
+        return -1;
     }
-    render_place(s, x, y, w, h);
+    if (attach_truecolour(screen, shown_pal) != 0 || render_open() != 0) {
+        detach_truecolour();
+        hide_from_wm(0);
+        return -1;
+    }
+    hide_from_wm(0);
+    render_resize(w, h);
+    show_to_wm();
     scale = 1;
     frame_x = frame_y = 0;
     return 0;
 }
 
-// Leaves room for window decorations and panels; a smaller scale when a size is refused.
+// The first window: the largest scale that leaves room for decorations and panels on the
+// monitor, a smaller one when a size is refused.
 static int open_window(void)
 {
-    int dw, dh;
-    desktop_size(&dw, &dh);
+    int mx, my, mw, mh;
+    window_monitor(&mx, &my, &mw, &mh);
     int s, x, y;
-    fit_frame(dw - 64, dh - 96, &s, &x, &y);
-    if (open_scaled(s, 0, 0, SCREEN_W_PX * s, SCREEN_H_PX * s) == 0)
+    fit_frame(mw - 64, mh - 96, &s, &x, &y);
+    if (open_scaled(SCREEN_W_PX * s, SCREEN_H_PX * s) == 0)
         return 0;
     while (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * s, SCREEN_H_PX * s, 0, 0) != 0) {
         if (s == 1)
@@ -130,17 +129,15 @@ static int open_window(void)
     return 0;
 }
 
-// A window of the desktop's size that the window manager is asked to show full screen: the
-// desktop keeps its resolution, and the frame sits centred on black.
-static int open_fullscreen(void)
+// The library's window (no RENDER) sets a mode for each size: the monitor's, the frame centred
+// on black, or the window's again.
+static int library_fullscreen(void)
 {
-    int dw, dh;
-    desktop_size(&dw, &dh);
+    int mx, my, mw, mh;
+    window_monitor(&mx, &my, &mw, &mh);
     int s, x, y;
-    fit_frame(dw, dh, &s, &x, &y);
-    if (render_active())
-        return open_scaled(s, x, y, dw, dh);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, dw, dh, 0, 0) != 0)
+    fit_frame(mw, mh, &s, &x, &y);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, mw, mh, 0, 0) != 0)
         return -1;
     attach_truecolour(screen, shown_pal);
     scale = s;
@@ -149,19 +146,42 @@ static int open_fullscreen(void)
     return 0;
 }
 
-// A mode set clears the screen and the colours: the palette is set again and the frame shown again.
+// Full screen is the window manager's to give: it covers the monitor the window is on with it,
+// and gives the window back where it was. With no window manager the window covers that monitor
+// itself and goes back itself. A mode set clears the screen and the colours: the palette is set
+// again and the frame shown again.
 void display_toggle_fullscreen(void)
 {
     if (!screen)
         return;
     int focused = window_has_focus();
+    int want = !fullscreen;
+    bool wm = wm_running();
+    if (render_active()) {
+        if (want)
+            window_place(&windowed_x, &windowed_y, &windowed_w, &windowed_h);
+        if (wm) {
+            set_wm_fullscreen(want);
+        } else if (want) {
+            int mx, my, mw, mh;
+            window_monitor(&mx, &my, &mw, &mh);
+            move_window(mx, my, mw, mh);
+            render_fit(mw, mh);
+        } else {
+            move_window(windowed_x, windowed_y, windowed_w, windowed_h);
+            render_fit(windowed_w, windowed_h);
+        }
+        fullscreen = want;
+        set_pal(shown_pal);
+        present(last_frame);
+        return;
+    }
     if (fullscreen)
         set_wm_fullscreen(0);
-    int want = !fullscreen;
-    if (want && open_fullscreen() != 0)
+    if (want && library_fullscreen() != 0)
         want = 0;
     if (!want && open_window() != 0) {
-        if (open_fullscreen() != 0)
+        if (library_fullscreen() != 0)
             return;
         want = 1;
     }
@@ -171,16 +191,19 @@ void display_toggle_fullscreen(void)
         set_wm_fullscreen(1);
     if (focused)
         take_focus();
-    // a new size of a scaled window keeps its picture; a mode set cleared the screen
-    if (!render_active())
-        clear_to_color(screen, 0);
+    clear_to_color(screen, 0);
     set_pal(shown_pal);
     present(last_frame);
 }
 
+// Each tick: a pending Alt+Enter, a new size of the window (the window manager's resize,
+// maximize or full screen), colours changed over the last frame.
 void display_tick(void)
 {
     if (fullscreen_requested())
         display_toggle_fullscreen();
+    int w, h;
+    if (window_resized(&w, &h) && render_active())
+        render_fit(w, h);
     refresh_truecolour();
 }

@@ -24,10 +24,11 @@ int  truecolour_boxes(const struct frame_box **b);      // what the last present
 int  render_open(void);                   // after a mode set of 320x200: 0, or -1 (the library's window serves)
 void render_close(void);
 int  render_active(void);
-void render_place(int scale, int x, int y, int w, int h);   // the window w x h, the frame at (x, y)
+void render_fit(int w, int h);            // the window is w x h: the frame fitted and centred in it
+void render_resize(int w, int h);         // the window asked to be w x h, the frame fitted to that
 void render_put(const frame_box *b, int n, bool all, unsigned long border);   // image boxes changed; display locked
 
-// Full screen (src/platform/display.cpp): the desktop's size, the frame integer-scaled and centred.
+// Full screen (src/platform/display.cpp): the monitor's size, the frame integer-scaled and centred.
 void display_tick(void);                  // each tick: a pending Alt+Enter, colours changed over the last frame
 void display_toggle_fullscreen(void);     // window <-> full screen; palette and frame shown again
 void fit_frame(int w, int h, int *scale, int *x, int *y);   // largest scale in w x h, centred
@@ -62,5 +63,13 @@ void focus_changed(int in);               // the window got (1) or lost (0) the 
 int  window_closed(void);                 // 1 once the window manager's close button was pressed
 int  window_away(void);                   // 1 while the window has lost the focus and the server agrees
 void set_wm_fullscreen(int on);           // the window manager's full-screen state
+int  wm_running(void);                    // 1 when a window manager manages the windows
+void window_monitor(int *x, int *y, int *w, int *h);   // the monitor the window is on, asked anew
+void window_place(int *x, int *y, int *w, int *h);     // the window on the root window
+void move_window(int x, int y, int w, int h);
+void hide_from_wm(int hide);              // 1 before a mode set: the next map is not the manager's
+void show_to_wm(void);                    // the window mapped for the manager, at its size
+void take_window_events(void);            // as the events are read (display locked): new sizes
+int  window_resized(int *w, int *h);      // 1 once after the window was given a new size
 int  window_has_focus(void);              // 1 while the window has the keyboard
 void take_focus(void);                    // the keyboard to the window, once it is mapped

@@ -109,13 +109,16 @@ int render_active(void)
     return active;
 }
 
-// The window to w x h with the frame at (x, y), each pixel a square of s; the window manager is
-// told the new size is the only one.
-void render_place(int s, int x, int y, int w, int h)
+// The window is w x h: the frame at the largest whole scale that fits, centred on the border.
+void render_fit(int w, int h)
 {
-    if (!active)
+    if (!active || w < 1 || h < 1)
         return;
-    scale = s < 1 ? 1 : s;
+    int s, x, y;
+    fit_frame(w, h, &s, &x, &y);
+    if (s == scale && x == frame_x && y == frame_y && w == window_w && h == window_h)
+        return;
+    scale = s;
     frame_x = x;
     frame_y = y;
     window_w = w;
@@ -131,19 +134,36 @@ void render_place(int s, int x, int y, int w, int h)
         t = { { { step, 0, 0 }, { 0, step, 0 }, { 0, 0, XDoubleToFixed(1) } } };
     }
     XRenderSetPictureTransform(_xwin.display, frame, &t);
-    XSizeHints *hints = XAllocSizeHints();
-    if (hints) {
-        hints->flags = PMinSize | PMaxSize | PBaseSize;
-        hints->min_width = hints->max_width = hints->base_width = w;
-        hints->min_height = hints->max_height = hints->base_height = h;
-        XSetWMNormalHints(_xwin.display, _xwin.wm_window, hints);
-        XFree(hints);
-    }
-    XResizeWindow(_xwin.display, _xwin.wm_window, (unsigned)w, (unsigned)h);
     XResizeWindow(_xwin.display, _xwin.window, (unsigned)w, (unsigned)h);
     draw_window(0, 0, w, h);
     XFlush(_xwin.display);
     XUNLOCK();
+}
+
+// The window asked to be w x h, and the frame fitted to that at once; a window manager that
+// gives another size is followed when its size arrives.
+void render_resize(int w, int h)
+{
+    if (!active)
+        return;
+    XLOCK();
+    XResizeWindow(_xwin.display, _xwin.wm_window, (unsigned)w, (unsigned)h);
+    XUNLOCK();
+    render_fit(w, h);
+}
+
+// The window may take any size from one frame up (resized, maximized, full screen): each shows
+// the frame at the largest whole scale that fits.
+static void allow_any_size(void)
+{
+    XSizeHints *hints = XAllocSizeHints();
+    if (!hints)
+        return;
+    hints->flags = PMinSize;
+    hints->min_width = SCREEN_W_PX;
+    hints->min_height = SCREEN_H_PX;
+    XSetWMNormalHints(_xwin.display, _xwin.wm_window, hints);
+    XFree(hints);
 }
 
 // After a mode set of 320x200: 0 once the server scales the window, -1 when it cannot (no
@@ -165,6 +185,7 @@ int render_open(void)
     window = XRenderCreatePicture(d, _xwin.window, format, 0, nullptr);
     XRenderSetPictureFilter(d, frame, FilterNearest, nullptr, 0);
     border_gc = XCreateGC(d, _xwin.window, 0, nullptr);
+    allow_any_size();
     XSync(d, False);
     if (setup_failed) {
         XRenderFreePicture(d, frame);
