@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up end to end under Xvfb: no datafile, then the menu with J toggling and X leaving.
+# Start-up end to end under Xvfb: no datafile, then the menu with J toggling once per press and X leaving.
 set -euo pipefail
 
 . "$(dirname "$0")/lib.sh" || exit 1
@@ -28,21 +28,15 @@ line_differs_from() {
     shot "$TMP/now.png" && joystick_line "$TMP/now.png" "$TMP/now_line.png" && differs "$1" "$TMP/now_line.png"
 }
 
-# Taps J until the joystick line no longer looks like $1: a tap can span 0, 1 or 2 menu
-# frames, and each frame with J down toggles, so a single tap is not enough to be sure. A busy
-# machine may show the frame late, so each tap is given two seconds to show, and a change
-# counts once a second shot a little later still shows it (not a frame between two toggles).
-tap_j_until_differs_from() {
-    for i in $(seq 1 20); do
-        # held for 0 to 50 ms: a machine that samples the keys on a steady beat sees one
-        # length always as the same number of frames, so the length varies
-        tap j "0.0$((i % 6))"
-        if within 2 line_differs_from "$1"; then
-            sleep 0.3
-            line_differs_from "$1" && return 0
-        fi
-    done
-    return 1
+# press_j_flips SECONDS FROM: J held for SECONDS, as a person presses it, turns the joystick
+# line from FROM into the other one, and it stays so: one toggle per press however long it is
+# held. A busy machine may show the frame late, so the change is given three seconds, and it
+# counts once a second shot a little later still shows it.
+press_j_flips() {
+    tap j "$1"
+    within 3 line_differs_from "$2" || return 1
+    sleep 0.3
+    line_differs_from "$2"
 }
 
 # has_colours: a new shot of the window, in menu.png, shows at least eight colours
@@ -80,13 +74,18 @@ END=$(date +%s.%N)
 awk -v t="$((T1 - T0))" -v hz="$HZ" -v s="$START" -v e="$END" \
     'BEGIN { printf "menu CPU use: %.1f%% of one core over %.1f s\n", 100 * t / hz / (e - s), e - s }'
 
-# 4. J toggles the joystick line, and toggles it back.
+# 4. J toggles the joystick line once per press, whether it is held briefly or long: presses of
+#    0.15 to 0.6 s (10 to 40 frames) turn it On, Off, On and Off again.
 joystick_line "$TMP/menu.png" "$TMP/off_line.png"
-tap_j_until_differs_from "$TMP/off_line.png" || fail "J did not change the joystick line"
-cp "$TMP/now_line.png" "$TMP/on_line.png"
-tap_j_until_differs_from "$TMP/on_line.png" || fail "J did not change the joystick line back"
+from=$TMP/off_line.png
+for hold in 0.15 0.25 0.4 0.6; do
+    press_j_flips "$hold" "$from" || fail "J held for $hold s did not turn the joystick line over once"
+    cp "$TMP/now_line.png" "$TMP/line_$hold.png"
+    from=$TMP/line_$hold.png
+done
 differs "$TMP/off_line.png" "$TMP/now_line.png" && fail "the joystick line did not come back to Off"
-echo "ok: J toggles the joystick line"
+differs "$TMP/off_line.png" "$TMP/line_0.15.png" || fail "the first press did not turn the joystick On"
+echo "ok: J toggles the joystick line once per press, held 0.15 to 0.6 s"
 
 # 5. X ends the program with status 0.
 press_until_exit "$GAME_PID" "$WIN" x || fail "X did not end the program"
