@@ -11,6 +11,7 @@ SECONDS_PACING=${BENCH_PACING_SECONDS:-60}
 SECONDS_CPU=${BENCH_CPU_SECONDS:-30}
 SECONDS_MENU=${BENCH_MENU_SECONDS:-10}
 SECONDS_ALONE=${BENCH_ALONE_SECONDS:-15}
+SECONDS_HELD=${BENCH_HELD_SECONDS:-10}
 ALEX4=${ALEX4:-/usr/games/alex4}
 WORK=$(mktemp -d)
 XVFB_PID= GAME_PID= ALEX_PID=
@@ -32,13 +33,13 @@ trap 'stop; rm -rf "$WORK"' EXIT
 # key=value lines of a bench program: value KEY FILE
 value() { sed -n "s/^$1=//p" "$2" | head -1; }
 
-# A display of our own on the first free number from a random start, 1280x1024 so that the
-# window opens at 3x as on a common desktop.
+# A display of our own on the first free number from a random start, 1280x1024 (unless
+# XVFB_SIZE says otherwise) so that the window opens at 3x as on a common desktop.
 start_xvfb() {
     local n=$((300 + RANDOM % 400)) i
     for _ in $(seq 1 40); do
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+            Xvfb ":$n" -screen 0 "${XVFB_SIZE:-1280x1024}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
             XVFB_PID=$!
             for i in $(seq 1 50); do
                 if xdpyinfo -display ":$n" >/dev/null 2>&1; then
@@ -58,11 +59,12 @@ start_xvfb() {
     return 1
 }
 
-# A directory the game runs in: the datafile and no sound (the yardstick runs without too).
+# A directory the game runs in: the datafile and no sound (the yardstick runs without too),
+# unless GAME_SOUND gives the sound question's answer.
 game_dir() {
     mkdir -p "$1"
     ln -sf "$BUILD_DIR/gwk.dat" "$1/gwk.dat"
-    printf '\001' >"$1/sound.cfg"
+    printf "${GAME_SOUND:-\\001}" >"$1/sound.cfg"
 }
 
 
@@ -204,12 +206,13 @@ measure() {
     echo "$mr $mp $mu" >"$3.mem"
     rm -f "$before" "$after"
 }
-# thread_rows FILE WHAT: a row per thread and one for the whole process
+# thread_rows FILE WHAT [MOST]: a row per thread and one for the whole process, whose wake-ups
+# are held against MOST (150 unless given)
 thread_rows() {
-    local name w u
+    local name w u most=${3:-150}
     while IFS='|' read -r name w u; do
         if [ "$name" = total ]; then
-            row "$2: wake-ups a second, whole process" "<= 150" "$w (CPU $u% of a core)" "$(verdict "$w" "<=" 150)"
+            row "$2: wake-ups a second, whole process" "<= $most" "$w (CPU $u% of a core)" "$(verdict "$w" "<=" "$most")"
         else
             row "$2: wake-ups a second, thread $name" "(per thread)" "$w (CPU $u%)" "-"
         fi
@@ -285,7 +288,44 @@ else
     row "whole-process CPU playing at 3x" "<= 2.0 %" "$GCPU% of a core (alex4 did not run)" "$(verdict "$GCPU" "<=" 2.0)"
     row "memory playing, RSS / PSS / USS" "(alex4 did not run)" "$(mib "$GR") / $(mib "$GP") / $(mib "$GU") MiB" "not measured"
 fi
+# 6a. Held: another window takes the focus in the middle of a game, which then waits for the X
+# server's events instead of ticking.
+echo "bench: held without the focus ($SECONDS_HELD s)..." >&2
+xmessage -geometry +0+0 "another window" >/dev/null 2>&1 &
+OTHER_PID=$!
+OW=$(timeout 20 xdotool search --sync --name '^xmessage$' | head -1)
+for _ in $(seq 1 50); do xdotool windowfocus "$OW" 2>/dev/null && break; sleep 0.1; done
+sleep 2
+measure "$GAME_PID" "$SECONDS_HELD" "$WORK/held.txt"
+thread_rows "$WORK/held.txt" "a game held without the focus" 5
+kill "$OTHER_PID" 2>/dev/null
+wait "$OTHER_PID" 2>/dev/null
 stop
+
+# 6c. Sound: the game playing with its music into a PulseAudio null sink through ALSA's pulse
+# plugin, which takes it in real time as a card does; the sound thread and the music pump wake
+# once a period of the device.
+if command -v pulseaudio >/dev/null 2>&1; then
+    echo "bench: playing with sound ($SECONDS_MENU s)..." >&2
+    mkdir -p "$WORK/sound/pulse"
+    SOUND_SERVER="unix:$WORK/sound/pulse/native"
+    XDG_RUNTIME_DIR="$WORK/sound/pulse" HOME="$WORK/sound" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no -F /dev/null --load="module-null-sink sink_name=out rate=44100" \
+        --load="module-native-protocol-unix socket=$WORK/sound/pulse/native auth-anonymous=1" >"$WORK/pulse.log" 2>&1 &
+    PULSE_PID=$!
+    printf 'pcm.!default { type pulse server "%s" }\nctl.!default { type pulse server "%s" }\n' \
+        "$SOUND_SERVER" "$SOUND_SERVER" >"$WORK/sound/.asoundrc"
+    sleep 1
+    start_xvfb
+    HOME="$WORK/sound" PULSE_SERVER="$SOUND_SERVER" GAME_SOUND='\003' start_game_playing
+    measure "$GAME_PID" "$SECONDS_MENU" "$WORK/sound.txt"
+    thread_rows "$WORK/sound.txt" "playing with sound"
+    stop
+    kill "$PULSE_PID" 2>/dev/null
+    wait "$PULSE_PID" 2>/dev/null
+else
+    row "playing with sound: wake-ups of the sound thread" "(per thread)" "pulseaudio is not installed" "not measured"
+fi
 
 # 6b. Each game alone on a server of its own: its CPU and the X server's over the same seconds.
 # The game hands the scaling of its window to the server (RENDER), so the server's share is
@@ -293,10 +333,11 @@ stop
 echo "bench: each game alone on an X server, with the server's CPU ($SECONDS_ALONE s each)..." >&2
 # cpu_ns PID: CPU time of all its threads so far
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
-# alone WHAT START: "client% server%" over SECONDS_ALONE, WHAT started by START on a fresh server
+# alone WHAT START [SIZE]: "client% server%" over SECONDS_ALONE, WHAT started by START on a
+# fresh server of SIZE (1280x1024 unless given)
 alone() {
     local c0 c1 x0 x1 pid
-    start_xvfb || return 1
+    XVFB_SIZE=${3:-1280x1024} start_xvfb || return 1
     "$2"
     pid=$GAME_PID; [ "$1" = alex4 ] && pid=$ALEX_PID
     c0=$(cpu_ns "$pid"); x0=$(cpu_ns "$XVFB_PID")
@@ -313,6 +354,18 @@ if [ -x "$ALEX4" ]; then
     row "alone on a server, playing its first level: alex4 / the X server" "(reference)" "$AA% / $XAA% of a core" "-"
     row "the game and its server beside alex4 and its server" "(reference)" "${SUM} x" "-"
 fi
+# full screen on large desktops: past a scale of 14 the server's exact transform is the slow one
+start_game_fullscreen() {
+    start_game_playing
+    xdotool key alt+Return
+    sleep 3
+}
+for size in 3840x2160 7680x4320; do
+    read -r GA XA < <(alone game start_game_fullscreen "$size")
+    SUM=$(awk -v a="$GA" -v b="$XA" 'BEGIN { printf "%.2f", a + b }')
+    row "alone on a $size server, playing full screen: the game / the X server" "(reference)" \
+        "$GA% / $XA% = $SUM% of a core" "-"
+done
 
 # 7. Building the datafile from its text sources.
 echo "bench: building gwk.dat..." >&2

@@ -7,6 +7,7 @@
 #include <xalleg.h>
 #include <pthread.h>
 #include <atomic>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 
@@ -38,7 +39,7 @@ static pthread_mutex_t sound_lock = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t sound_wake = PTHREAD_COND_INITIALIZER;   // the thread's sleep: its end
 static pthread_cond_t sound_ran = PTHREAD_COND_INITIALIZER;    // a run of the handlers is over
 static pthread_t sound_thread;
-static bool sound_running = false, sound_quit = false;
+static bool sound_running = false, sound_quit = false, sound_resting = false;
 static long sound_runs = 0;
 
 // The keys pressed during one run of the handlers, and those released in the same run: a key
@@ -69,7 +70,8 @@ static void hold_taps(void)
 static long period_ns(void)
 {
     long frames = digi_driver && digi_driver->buffer_size ? digi_driver->buffer_size() : 0;
-    long ns = frames > 0 && _sound_freq > 0 ? frames * 1000000000L / _sound_freq : 10000000L;
+    long rate = get_mixer_frequency();
+    long ns = frames > 0 && rate > 0 ? frames * 1000000000L / rate : 10000000L;
     return ns < 2000000L ? 2000000L : ns > 50000000L ? 50000000L : ns;
 }
 
@@ -91,6 +93,12 @@ static void *sound_main(void *)
     timespec next;
     clock_gettime(CLOCK_MONOTONIC, &next);
     while (!sound_quit) {
+        // at rest the device is left to run dry, and the thread sleeps until it is needed again
+        if (sound_resting) {
+            pthread_cond_wait(&sound_wake, &sound_lock);
+            clock_gettime(CLOCK_MONOTONIC, &next);
+            continue;
+        }
         if (disabled == 0)
             for (int pass = 0; pass < 2; pass++)
                 for (bg_func &h : sound_handlers)
@@ -107,7 +115,7 @@ static void *sound_main(void *)
             next = now;
             add_ns(next, period);
         }
-        while (!sound_quit && pthread_cond_timedwait(&sound_wake, &sound_lock, &next) == 0) {
+        while (!sound_quit && !sound_resting && pthread_cond_timedwait(&sound_wake, &sound_lock, &next) == 0) {
         }
     }
     pthread_mutex_unlock(&sound_lock);
@@ -232,6 +240,36 @@ static void disable(void)
 static int is_disabled(void)
 {
     return disabled;
+}
+
+void sound_rest(int rest)
+{
+    pthread_mutex_lock(&sound_lock);
+    sound_resting = rest != 0;
+    pthread_cond_broadcast(&sound_wake);
+    pthread_mutex_unlock(&sound_lock);
+}
+
+// Until the X server sends an event (or one waits already) or timeout_ns is over: a held game
+// sleeps here instead of waking for every tick.
+void wait_events(long timeout_ns)
+{
+    int fd = -1;
+    if (_xwin.display) {
+        XLOCK();
+        XFlush(_xwin.display);
+        fd = XEventsQueued(_xwin.display, QueuedAlready) > 0 ? -1 : ConnectionNumber(_xwin.display);
+        XUNLOCK();
+        if (fd < 0)
+            return;
+    }
+    if (fd < 0) {
+        timespec t = { timeout_ns / 1000000000L, timeout_ns % 1000000000L };
+        nanosleep(&t, nullptr);
+        return;
+    }
+    pollfd p = { fd, POLLIN, 0 };
+    poll(&p, 1, (int)(timeout_ns / 1000000L));
 }
 
 long sound_mixes(void)

@@ -24,6 +24,8 @@ extern void (*_xwin_window_defaultor)(void);
 // Both are set from Allegro's input thread and read by the game's thread.
 static std::atomic<int> fullscreen_wanted(0);
 static std::atomic<int> focus_lost(0);
+static std::atomic<int> focus_news(0);   // a focus event came since the server was last asked
+static std::atomic<int> away(0);         // the server's answer then
 static std::atomic<int> close_wanted(0);
 
 static int (*chained_keyboard_callback)(int) = nullptr;
@@ -50,6 +52,7 @@ int fullscreen_requested(void)
 void focus_changed(int in)
 {
     focus_lost = !in;
+    focus_news = 1;
 }
 
 static void switched_in(void)
@@ -457,8 +460,13 @@ void take_focus(void)
 }
 
 // Allegro passes on the focus events of the window and of its child alike; rather than trust
-// the last of them, the server is asked too, so a game never holds while it has the keyboard.
+// the last of them, the server is asked too, so a game never holds while it has the keyboard;
+// once after each focus event, not at every look.
 int window_away(void)
 {
-    return focus_lost && !window_has_focus();
+    if (!focus_lost)
+        return 0;
+    if (focus_news.exchange(0))
+        away = !window_has_focus();
+    return away;
 }

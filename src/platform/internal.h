@@ -43,6 +43,8 @@ int  end_signal(void);
 // on a sound thread of their own.
 void take_background(void);
 void run_background(void);                // once a tick
+void wait_events(long timeout_ns);        // until the X server sends an event, or timeout_ns
+void sound_rest(int rest);                // 1: the sound thread stops feeding the device, 0: again
 long sound_mixes(void);                   // how often the sound thread has run its handlers
 // Until the sound thread's count passes `seen` (a second at most); without a sound thread it
 // sleeps idle_ns instead. 1 while a sound thread runs.

@@ -79,8 +79,25 @@ static bool held(void)
     return pause_when_unfocused && window_away();
 }
 
-// A game whose window lost the focus stands still, tick by tick, until it comes back. Music the
-// player silenced with M stays silent; music playing is held and goes on from there.
+// While held the game waits for the X server's events (the focus coming back, the close button)
+// instead of ticks: nothing else can end the hold. A test's step stands for a tick as ever.
+static const long HELD_NS = 1000000000L;
+
+static void sleep_held(void)
+{
+    if (window_closed())
+        exit(0);
+    if (tick_hook)
+        tick_hook();
+    else
+        wait_events(HELD_NS);
+    run_timers();
+    run_background();
+}
+
+// A game whose window lost the focus stands still until it comes back, and so does the sound
+// device. Music the player silenced with M stays silent; music playing is held and goes on from
+// there.
 static void hold_for_focus(void)
 {
     bool paused_here = false;
@@ -88,8 +105,10 @@ static void hold_for_focus(void)
         pause_mod();
         paused_here = true;
     }
+    sound_rest(1);
     while (held())
-        sleep_tick();
+        sleep_held();
+    sound_rest(0);
     if (paused_here)
         resume_mod();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The music rides out a stalled game: while another client holds the X server grabbed for a
 # quarter of a second (as a window manager does while it drags a window), the game's own
-# thread waits on the server, and the sound must go on all the same. The game plays through
+# thread waits on the server, and the sound must go on all the same. A game held without the
+# focus lets the device run dry, and the music comes back with the focus. The game plays through
 # ALSA's pulse plugin into a PulseAudio null sink, which takes the sound in real time as a
 # sound card does; what the sink played is recorded from its monitor and searched for gaps.
 set -euo pipefail
@@ -13,7 +14,8 @@ PLUGIN=$(ls /usr/lib/*/alsa-lib/libasound_module_pcm_pulse.so 2>/dev/null | head
 WM=$BUILD_DIR/e2e_wm
 PULSE_PID=
 RECORD_PID=
-trap 'stop_pid "$RECORD_PID"; stop_pid "$PULSE_PID"; stop_started' EXIT
+OTHER_PID=
+trap 'stop_pid "$OTHER_PID"; stop_pid "$RECORD_PID"; stop_pid "$PULSE_PID"; stop_started' EXIT
 
 OUT="$TMP/played.raw"
 RATE=44100
@@ -45,6 +47,7 @@ level() {
     tail -c 44100 "$OUT" | od -An -v -td2 -w2 | awk '{ s += $1 * $1; n++ } END { printf "%d\n", n ? sqrt(s / n) : 0 }'
 }
 loud() { [ "$(level)" -gt 300 ]; }
+quiet() { [ "$(level)" -lt 50 ]; }
 
 game_dir "$TMP/run" '\003'   # a sound card, which this Allegro reaches through ALSA
 start_xvfb || fail "Xvfb"
@@ -68,3 +71,13 @@ gaps=$(tail -c +$((from + 1)) "$OUT" | head -c $((to - from)) | od -An -v -td2 -
         END { if (run * 1000 / rate > min) printf "%d ", run * 1000 / rate }')
 [ -z "$gaps" ] || fail "the sound stopped while the game waited on the server: silences of ${gaps}ms in $STALLS stalls of $STALL_MS ms"
 echo "sound: no gap in $((STALLS)) stalls of $STALL_MS ms ($(((to - from) / 4 * 1000 / RATE)) ms recorded)"
+
+# held without the focus, silent; the focus back, the music again
+xmessage -geometry +0+700 "another window" >/dev/null 2>&1 &
+OTHER_PID=$!
+OTHER=$(wait_window xmessage) || fail "no other window"
+focus "$OTHER" || fail "cannot focus the other window"
+within 5 quiet || fail "the music plays on without the focus (level $(level))"
+focus "$WIN" || fail "cannot focus the game"
+within 5 loud || fail "the music did not come back with the focus (level $(level))"
+echo "sound: held without the focus silent, the music back with it"
