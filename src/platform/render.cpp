@@ -4,6 +4,7 @@
 #include "platform/internal.h"
 #include <xalleg.h>
 #include <X11/extensions/Xrender.h>
+#include <initializer_list>
 
 // Scaling the frame ourselves would write nine pixels into the window's image for every one
 // that changed, and keep an image of the whole window shared with the server. Through the
@@ -109,6 +110,43 @@ int render_active(void)
     return active;
 }
 
+// An affine transform takes the server's fast path for scaling, which samples the source at
+// (d + 1/2) * step + offset for the window's column d, in 16.16 fixed point, as the server's
+// pixel library computes it (the point rounded to 1/65536, then one 1/65536 below it taken).
+// 1/s is inexact in 16.16, so the step is off by up to 2^-17 a pixel and the error grows along
+// a row; an offset in the middle of what every column allows keeps the nearest pixel right
+// where one exists. The rows and columns of one frame are checked here, the longer way covering
+// the shorter: `true` with step and offset when each of the 320 s columns samples column d / s.
+static bool exact_steps(int s, XFixed *step, XFixed *offset)
+{
+    for (XFixed st : { (XFixed)((65536 + s / 2) / s), (XFixed)(65536 / s), (XFixed)(65536 / s + 1) }) {
+        long long lo = -(1LL << 40), hi = 1LL << 40;
+        long long half = (st + 1) / 2;   // (d + 1/2) * st rounded: d * st + (st + 1) / 2
+        for (long long d = 0; d < (long long)SCREEN_W_PX * s; d++) {
+            long long q = d / s, at = st * d + half;
+            // q * 65536 <= at + offset - 1 < (q + 1) * 65536
+            lo = q * 65536 + 1 - at > lo ? q * 65536 + 1 - at : lo;
+            hi = (q + 1) * 65536 - at < hi ? (q + 1) * 65536 - at : hi;
+        }
+        if (lo <= hi) {
+            *step = st;
+            *offset = (XFixed)((lo + hi) / 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The fast affine transform where it samples every pixel right (every scale to 14, and most
+// above: 8K's 21 and 24 among them), else the exact projective form, slow as the server is at it.
+static XTransform scale_transform(int s)
+{
+    XFixed step, offset;
+    if (exact_steps(s, &step, &offset))
+        return { { { step, 0, offset }, { 0, step, offset }, { 0, 0, XDoubleToFixed(1) } } };
+    return { { { XDoubleToFixed(1), 0, 0 }, { 0, XDoubleToFixed(1), 0 }, { 0, 0, XDoubleToFixed(s) } } };
+}
+
 // The window is w x h: the frame at the largest whole scale that fits, centred on the border.
 void render_fit(int w, int h)
 {
@@ -124,15 +162,7 @@ void render_fit(int w, int h)
     window_w = w;
     window_h = h;
     XLOCK();
-    // An affine transform takes the server's fast path for scaling. 1/s rounded to 16.16 is off
-    // by at most 2^-17 a pixel, which moves the centre sampled in the last pixel of a row by
-    // 320s * 2^-17: under the 1/2s it lies from an edge while s is 14 or less. Beyond that (an
-    // 8K desktop's full screen) the exact projective form serves, slow as it is.
-    XTransform t = { { { XDoubleToFixed(1), 0, 0 }, { 0, XDoubleToFixed(1), 0 }, { 0, 0, XDoubleToFixed(scale) } } };
-    if (scale <= 14) {
-        XFixed step = XDoubleToFixed(1.0 / scale);
-        t = { { { step, 0, 0 }, { 0, step, 0 }, { 0, 0, XDoubleToFixed(1) } } };
-    }
+    XTransform t = scale_transform(scale);
     XRenderSetPictureTransform(_xwin.display, frame, &t);
     XResizeWindow(_xwin.display, _xwin.window, (unsigned)w, (unsigned)h);
     draw_window(0, 0, w, h);

@@ -9,6 +9,8 @@
 //                              or "-"), then mapped; sizes and places are granted as asked.
 //                              Runs until it is killed.
 //        e2e_wm close ID       sends ID the close button's WM_DELETE_WINDOW.
+//        e2e_wm grab ID X Y W H    writes that part of window ID as a binary PPM to standard
+//                              output: a part of a window too large for ImageMagick's limits.
 //        e2e_wm stall ID MS    sends ID an Expose and holds the server grabbed for MS milliseconds,
 //                              as a window manager does while it drags a window: a client that
 //                              waits on a round trip meanwhile waits all that time.
@@ -141,6 +143,25 @@ static int stall(Display *d, Window w, long ms)
     return 0;
 }
 
+static int grab(Display *d, Window w, int x, int y, int width, int height)
+{
+    XImage *im = XGetImage(d, w, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    if (!im) {
+        fprintf(stderr, "e2e_wm: cannot read the window\n");
+        return 1;
+    }
+    printf("P6\n%d %d\n255\n", width, height);
+    for (int j = 0; j < height; j++)
+        for (int i = 0; i < width; i++) {
+            unsigned long p = XGetPixel(im, i, j);
+            putchar((int)((p & im->red_mask) >> __builtin_ctzl(im->red_mask)));
+            putchar((int)((p & im->green_mask) >> __builtin_ctzl(im->green_mask)));
+            putchar((int)((p & im->blue_mask) >> __builtin_ctzl(im->blue_mask)));
+        }
+    XDestroyImage(im);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     Display *d = XOpenDisplay(nullptr);
@@ -152,8 +173,10 @@ int main(int argc, char **argv)
         return watch(d);
     if (argc == 3 && strcmp(argv[1], "close") == 0)
         return close_window(d, (Window)strtoul(argv[2], nullptr, 0));
+    if (argc == 7 && strcmp(argv[1], "grab") == 0)
+        return grab(d, (Window)strtoul(argv[2], nullptr, 0), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]), atoi(argv[6]));
     if (argc == 4 && strcmp(argv[1], "stall") == 0)
         return stall(d, (Window)strtoul(argv[2], nullptr, 0), strtol(argv[3], nullptr, 10));
-    fprintf(stderr, "usage: e2e_wm watch | e2e_wm close WINDOW | e2e_wm stall WINDOW MS\n");
+    fprintf(stderr, "usage: e2e_wm watch | e2e_wm close WINDOW | e2e_wm grab WINDOW X Y W H | e2e_wm stall WINDOW MS\n");
     return 2;
 }
