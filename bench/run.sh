@@ -207,11 +207,13 @@ measure() {
     rm -f "$before" "$after"
 }
 # thread_rows FILE WHAT [MOST]: a row per thread and one for the whole process, whose wake-ups
-# are held against MOST (150 unless given)
+# are held against MOST (150 unless given; "-": a figure without a target)
 thread_rows() {
     local name w u most=${3:-150}
     while IFS='|' read -r name w u; do
-        if [ "$name" = total ]; then
+        if [ "$name" = total ] && [ "$most" = - ]; then
+            row "$2: wake-ups a second, whole process" "(reference)" "$w (CPU $u% of a core)" "-"
+        elif [ "$name" = total ]; then
             row "$2: wake-ups a second, whole process" "<= $most" "$w (CPU $u% of a core)" "$(verdict "$w" "<=" "$most")"
         else
             row "$2: wake-ups a second, thread $name" "(per thread)" "$w (CPU $u%)" "-"
@@ -319,7 +321,8 @@ if command -v pulseaudio >/dev/null 2>&1; then
     start_xvfb
     HOME="$WORK/sound" PULSE_SERVER="$SOUND_SERVER" GAME_SOUND='\003' start_game_playing
     measure "$GAME_PID" "$SECONDS_MENU" "$WORK/sound.txt"
-    thread_rows "$WORK/sound.txt" "playing with sound"
+    # the "library" threads are the sound server's client library's
+    thread_rows "$WORK/sound.txt" "playing with sound" -
     stop
     kill "$PULSE_PID" 2>/dev/null
     wait "$PULSE_PID" 2>/dev/null
@@ -332,7 +335,7 @@ fi
 # counted too: a client is cheap only if the two together are.
 echo "bench: each game alone on an X server, with the server's CPU ($SECONDS_ALONE s each)..." >&2
 # cpu_ns PID: CPU time of all its threads so far
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 # alone WHAT START [SIZE]: "client% server%" over SECONDS_ALONE, WHAT started by START on a
 # fresh server of SIZE (1280x1024 unless given)
 alone() {
