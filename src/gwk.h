@@ -195,7 +195,6 @@ enum {
 };
 extern BLOCKDAT block[256];
 extern int blokki;
-extern unsigned block_writes;   // counts makeblock's entries: a table kept from block[] is stale when it moved
 void makeblock(int background, int passable, int kind, int layer);
 void init_blockdat(void);
 

@@ -3,7 +3,6 @@
 
 BLOCKDAT block[256];
 int blokki = 0;
-unsigned block_writes = 0;
 
 // Writes the next entry; the caller keeps blokki within the table.
 void makeblock(int background, int passable, int kind, int layer)
@@ -14,7 +13,6 @@ void makeblock(int background, int passable, int kind, int layer)
     block[blokki].ramp = RAMP_NONE;
     block[blokki].layer = layer;
     blokki++;
-    block_writes++;
 }
 
 // Runs of equal entries, in index order. The layer column is read by the room drawing for

@@ -67,32 +67,15 @@ void draw_map(int layer)
         }
         tables = true;
     }
-    enum { SKIP, COPY, TILE };
-    // how each value is drawn in this pass: kept per layer while the block table, the sheets'
-    // fitness and the sheet's height stay
-    static unsigned char hows[2][256];
-    static struct {
-        bool made;
-        int layer;
-        unsigned writes;
-        bool plain;
-        int h;
-    } made[2];
+    // how each value is drawn in this pass, worked out from the block table at the value's
+    // first cell: nothing is kept between passes, so a table written by any hand is drawn as
+    // it stands
+    enum { UNSEEN, SKIP, COPY, TILE };
+    unsigned char how[256];
+    memset(how, UNSEEN, sizeof how);
+    how[0] = SKIP;
     bool plain = tiles_plain(blocks, bmp);
     int sheet_h = blocks ? blocks->h : 0;
-    int li = layer != 0;
-    unsigned char *how = hows[li];
-    if (!made[li].made || made[li].layer != layer || made[li].writes != block_writes || made[li].plain != plain || made[li].h != sheet_h) {
-        how[0] = SKIP;
-        for (int v = 1; v < 256; v++) {
-            // the layer of cell value v is stored in entry v - 1
-            if (block[v - 1].layer != layer || !visible[v])
-                how[v] = SKIP;
-            else
-                how[v] = plain && v != 33 && tile_y[v] + 8 <= sheet_h ? TILE : COPY;
-        }
-        made[li] = { true, layer, block_writes, plain, sheet_h };
-    }
     unsigned char opaque[2][256];   // per shade: 0 not looked at yet, 1 has a 0 pixel, 2 none
     memset(opaque, 0, sizeof opaque);
     const unsigned char *room = &map[zarno.room * ROOM_SIZE];
@@ -103,7 +86,15 @@ void draw_map(int layer)
         uint64_t m = filled_cells(r);
         while (m) {
             int col = __builtin_ctzll(m);
-            if (how[r[col]] != SKIP)
+            int v = r[col];
+            if (how[v] == UNSEEN) {
+                // the layer of cell value v is stored in entry v - 1
+                if (block[v - 1].layer != layer || !visible[v])
+                    how[v] = SKIP;
+                else
+                    how[v] = plain && v != 33 && tile_y[v] + 8 <= sheet_h ? TILE : COPY;
+            }
+            if (how[v] != SKIP)
                 filled[col] |= 1u << row;
             m &= m - 1;
         }

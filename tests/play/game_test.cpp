@@ -83,6 +83,35 @@ TEST_F(GameTest, StatusLineCountsAndLives)
         EXPECT_EQ(getpixel(bmp, x, 192), 0);
 }
 
+// The line drawn last is kept only while everything it shows stays: a glyph or the life icon
+// painted over in its sheet, or a new sheet in its place, is drawn in the next frame.
+TEST_F(GameTest, StatusLineShowsTheSheetsAsTheyAreNow)
+{
+    memcpy(&map[51 * ROOM_SIZE + NAME_OFFSET], "R_____________________________", NAME_LEN);
+    zarno.room = 51;
+    zarno.lives = 1;
+    int gx, gy;
+    fixture_glyph_origin('R', gx, gy);
+    draw_status();
+    ASSERT_EQ(glyph_at(160 - 2), 'R');
+    EXPECT_EQ(getpixel(bmp, 5, 192), PLAYER_COLOR);
+    draw_status();
+    EXPECT_EQ(glyph_at(160 - 2), 'R') << "kept from the frame before";
+
+    rectfill(gwkfont, gx, gy, gx + 3, gy + 7, 7);
+    draw_status();
+    EXPECT_EQ(glyph_at(160 - 2), 7) << "a glyph painted over in the font sheet";
+
+    rectfill(sprites, 0, 32, 15, 39, 8);
+    draw_status();
+    EXPECT_EQ(getpixel(bmp, 5, 192), 8) << "the icon painted over in the sprite sheet";
+
+    destroy_bitmap(gwkfont);
+    gwkfont = make_block_font();
+    draw_status();
+    EXPECT_EQ(glyph_at(160 - 2), 'R') << "a new font sheet";
+}
+
 TEST_F(GameTest, EscEndsWithTheGameOverBoxAndThePlayingTime)
 {
     row_of(51, 15, 0, 39, 1);

@@ -38,6 +38,22 @@ TEST_F(DrawTest, EachCellInTheLayerOfTheEntryBeforeIt)
     }
 }
 
+// The layer is read from the table as it stands at each pass, whoever wrote it and however:
+// a write straight into block[] between two frames moves the cell to the other pass.
+TEST_F(DrawTest, ADirectWriteToTheTableIsDrawn)
+{
+    put(5, 5, 12);   // entry 11: the front layer
+    for (int round = 0; round < 3; round++) {
+        for (int layer : { LAYER_BACK, LAYER_FRONT, LAYER_BACK }) {
+            clear_to_color(bmp, 0);
+            draw_map(layer);
+            EXPECT_EQ(cell_pixel(5, 5), block[11].layer == layer ? tile_color(11) : 0)
+                << "round " << round << " pass " << layer;
+        }
+        block[11].layer = block[11].layer == LAYER_FRONT ? LAYER_BACK : LAYER_FRONT;
+    }
+}
+
 TEST_F(DrawTest, EmptyStartAndMarkerCellsAreNeverDrawn)
 {
     int col = 0, row = 0;
