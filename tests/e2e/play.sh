@@ -3,6 +3,7 @@
 # frame, the arrow keys move Zarno, and ESC ends the game without ending the program.
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
+need import identify
 
 # the 32-bit little-endian number at a byte offset of a file
 le32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
@@ -15,6 +16,11 @@ player_left() {
         { for (k = 1; k <= NF; k++) { x = i % 320; y = 199 - int(i / 320); i++
               if (y < 192 && $k >= 49 && $k <= 51 && (min == "" || x < min)) min = x } }
         END { print min }'
+}
+
+# menu_shown: the window shows a picture of some colours (the menu), not a blank one
+menu_shown() {
+    import -window "$WIN" "$TMP/menu.png" 2>/dev/null && [ "$(identify -format '%k' "$TMP/menu.png")" -ge 8 ]
 }
 
 # snapshot NAME [TRIES]: F12 until a new snapshot.bmp appears, kept as NAME
@@ -36,12 +42,12 @@ snapshot() {
 start_xvfb 1024x768 || fail "Xvfb"
 game_dir "$TMP/run" '\001'
 start_game_window "$TMP/run"
-sleep 1
+within 20 menu_shown || fail "the menu is never drawn"
 
-# F12 means nothing in the menu; in a game it writes the frame
+# F12 means nothing in the menu; in a game it writes the frame (looked for over two seconds,
+# so a snapshot that a busy machine writes late is seen, and one written at once fails at once)
 tap F12
-sleep 0.3
-[ -e "$TMP/run/snapshot.bmp" ] && fail "F12 wrote a snapshot in the menu"
+within 2 test -e "$TMP/run/snapshot.bmp" && fail "F12 wrote a snapshot in the menu"
 # a key pressed before the program reads its keyboard is lost: SPACE until the game runs
 started=
 for _ in $(seq 10); do
@@ -73,6 +79,5 @@ xdotool keyup Left
 echo "ok: Zarno walks left, from x $FROM to $TO"
 
 tap Escape 0.2
-sleep 3
-kill -0 "$GAME_PID" 2>/dev/null || fail "the program ended with the game"
+wait_exit "$GAME_PID" 3 && fail "the program ended with the game"
 echo "ok: ESC ends the game and the program goes on"
