@@ -10,6 +10,7 @@
 #include <string.h>
 #include <atomic>
 #include <string>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -98,12 +99,26 @@ void prepare_window(void)
 // compose sequences and keeps it for the run: half a megabyte in a UTF-8 locale. The game's
 // font has only ASCII, and a name is typed a key at a time, so an empty table is used instead;
 // a table of the player's own (XCOMPOSEFILE, ~/.XCompose) stays in use. Before the library starts.
+// A table that is no regular file (a FIFO would block the start for good, a device or a
+// folder reads as nothing) counts as absent.
+static bool regular(const char *path)
+{
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 void prepare_keyboard(void)
 {
+    const char *named = getenv("XCOMPOSEFILE");
+    if (regular(named))
+        return;
+    if (named)
+        unsetenv("XCOMPOSEFILE");
     const char *home = getenv("HOME");
     std::string own = home ? std::string(home) + "/.XCompose" : std::string();
-    if (!getenv("XCOMPOSEFILE") && (own.empty() || access(own.c_str(), F_OK) != 0))
-        setenv("XCOMPOSEFILE", "/dev/null", 0);
+    if (!own.empty() && regular(own.c_str()))
+        return;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
 
 // The icon as XPM lines: two characters a colour, colour 0 transparent.

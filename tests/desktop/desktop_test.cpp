@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,43 +35,60 @@ TEST(FitFrame, LargestWholeScaleCentred)
     }
 }
 
-// The keyboard's table of compose sequences: an empty one, unless the player has chosen one.
+// The keyboard's table of compose sequences: an empty one, unless the player has chosen one
+// that is a regular file (a FIFO there would block the start for good).
 TEST(PrepareKeyboard, AnEmptyComposeTableUnlessThePlayerChoseOne)
 {
     char home[] = "/tmp/gwk-compose-XXXXXX";
     ASSERT_NE(mkdtemp(home), nullptr);
-    std::string own = std::string(home) + "/.XCompose";
+    std::string own = std::string(home) + "/.XCompose", named = std::string(home) + "/my-compose",
+                fifo = std::string(home) + "/fifo";
+    fclose(fopen(named.c_str(), "w"));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    enum { NONE, FILE_, FIFO };
     struct Case {
         const char *what;
-        const char *chosen;   // XCOMPOSEFILE before, or none
-        bool own_file;        // ~/.XCompose exists
+        int chosen;           // what XCOMPOSEFILE names before
+        int own;              // what ~/.XCompose is
         const char *after;    // XCOMPOSEFILE after, or none
     };
     const Case cases[] = {
-        { "nothing chosen",        nullptr,          false, "/dev/null" },
-        { "a file named",          "/etc/my-compose", false, "/etc/my-compose" },
-        { "a file in the home",    nullptr,          true,  nullptr },
+        // what                             chosen  own    after
+        { "nothing chosen",                 NONE,   NONE,  "/dev/null" },
+        { "a file named",                   FILE_,  NONE,  nullptr },   // stays as named
+        { "a file in the home",             NONE,   FILE_, nullptr },
+        { "a FIFO named",                   FIFO,   NONE,  "/dev/null" },
+        { "a FIFO in the home",             NONE,   FIFO,  "/dev/null" },
+        { "a FIFO named, a file at home",   FIFO,   FILE_, nullptr },
+        { "a file named that is not there", -1,     NONE,  "/dev/null" },
     };
     const char *saved_home = getenv("HOME");
     std::string saved_home_copy = saved_home ? saved_home : "";
     for (const Case &c : cases) {
         setenv("HOME", home, 1);
-        if (c.chosen)
-            setenv("XCOMPOSEFILE", c.chosen, 1);
+        std::string chosen = c.chosen == FILE_ ? named : c.chosen == FIFO ? fifo : home + std::string("/none");
+        if (c.chosen != NONE)
+            setenv("XCOMPOSEFILE", chosen.c_str(), 1);
         else
             unsetenv("XCOMPOSEFILE");
-        if (c.own_file)
+        unlink(own.c_str());
+        if (c.own == FILE_) {
             fclose(fopen(own.c_str(), "w"));
-        else
-            unlink(own.c_str());
+        } else if (c.own == FIFO) {
+            ASSERT_EQ(mkfifo(own.c_str(), 0600), 0);
+        }
         prepare_keyboard();
         const char *now = getenv("XCOMPOSEFILE");
         if (c.after)
             EXPECT_STREQ(now, c.after) << c.what;
+        else if (c.chosen == FILE_)
+            EXPECT_STREQ(now, named.c_str()) << c.what;
         else
             EXPECT_EQ(now, nullptr) << c.what;
     }
     unlink(own.c_str());
+    unlink(named.c_str());
+    unlink(fifo.c_str());
     rmdir(home);
     unsetenv("XCOMPOSEFILE");
     if (saved_home)
