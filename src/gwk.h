@@ -76,6 +76,7 @@ void remap_title(BITMAP *b);
 void draw_background(void);             // bmp: the title picture from its row 56, under the menu and screens
 void build_palette(void);               // the player's fixed colours, pal entries 49..51
 int  read_map(void);                    // maptmp from "gwk.dat#map"; 0 or -1
+long read_readme(char *out, long max);  // the readme object, at most max bytes: their count, or -1
 // gwk.dat's directory as the packfile layer unpacks it (magic, count, every name length and
 // size within what is left, to the exact end): 0 when sound. The loaders above check it
 // before any object lookup, and a bad file has every object missing.

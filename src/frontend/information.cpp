@@ -127,14 +127,14 @@ static void view_fixed_page(void)
     }
 }
 
+// The readme is read from gwk.dat checked afresh, never opened by its name: a file put in the
+// datafile's place while the game runs could otherwise reach the library's parser unchecked.
 void information(void)
 {
-    PACKFILE *readme = pack_fopen(DATAFILE_NAME "#readme", "r");
-    if (!readme) {
+    long n = read_readme(raw, README_MAX);
+    if (n < 0) {
         view_fixed_page();
         return;
     }
-    long n = pack_fread(raw, README_MAX, readme);
-    view_readme(lay_out(raw, n < 0 ? 0 : n));
-    pack_fclose(readme);
+    view_readme(lay_out(raw, n));
 }

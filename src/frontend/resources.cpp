@@ -1,9 +1,12 @@
 // The resources every screen uses: loading from gwk.dat, colour remapping, the main palette.
 #include "gwk.h"
+#include <allegro/internal/aintern.h>   // _pack_fdopen: the datafile read through the descriptor it was checked on
 #include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 BITMAP *bmp = nullptr;
@@ -115,19 +118,29 @@ int datafile_directory_check(const unsigned char *d, long size)
     return found == count && count > 0 ? 0 : -1;
 }
 
-// gwk.dat read whole through the packfile layer under the current password, and its directory
-// checked: every lookup of an object waits for this. A bad file has all its objects missing.
-static bool check_directory(void)
+// gwk.dat is opened once and read through that descriptor from then on: a file put in its
+// place later (a new version copied over it, a FIFO, a file with a damaged directory) never
+// reaches a loader unchecked. Every read takes the whole file into `checked`, checks its
+// directory, and the objects are taken from those bytes, never from the path again.
+static int dat_fd = -1;
+static std::vector<unsigned char> checked;
+
+// The whole file behind dat_fd through the packfile layer under the current password, and its
+// directory checked. A bad file has all its objects missing.
+static bool read_checked(void)
 {
     directory_sound = false;
-    PACKFILE *in = pack_open_regular(DATAFILE_NAME, "rp");
+    checked.clear();
+    if (dat_fd < 0 || lseek(dat_fd, 0, SEEK_SET) != 0)
+        return false;
+    int fd = dup(dat_fd);
+    PACKFILE *in = fd >= 0 ? _pack_fdopen(fd, "rp") : nullptr;   // closes fd itself when it fails
     if (!in)
         return false;
-    std::vector<unsigned char> bytes;
     long n = 0;
     for (;;) {
-        bytes.resize((size_t)n + 65536);
-        long got = pack_fread(bytes.data() + n, 65536, in);
+        checked.resize((size_t)n + 65536);
+        long got = pack_fread(checked.data() + n, 65536, in);
         if (got <= 0)
             break;
         n += got;
@@ -135,70 +148,144 @@ static bool check_directory(void)
             break;
     }
     pack_fclose(in);
-    directory_sound = n <= DATAFILE_MAX_BYTES && datafile_directory_check(bytes.data(), n) == 0;
-    // The whole file passed through the heap, which keeps the pages of a block so large once it
-    // is freed: given back, the game plays in the memory it uses.
-    std::vector<unsigned char>().swap(bytes);
-    malloc_trim(0);
+    checked.resize((size_t)(n > 0 ? n : 0));
+    directory_sound = n <= DATAFILE_MAX_BYTES && datafile_directory_check(checked.data(), n) == 0;
+    if (!directory_sound)
+        checked.clear();
     return directory_sound;
 }
 
-// An object of gwk.dat opened, or nullptr: also for every object of a datafile whose
-// directory failed its check.
-static PACKFILE *open_object(const char *path, const char *mode)
+// The whole file passed through the heap, which keeps the pages of a block so large once it
+// is freed: given back, the game plays in the memory it uses.
+static void release_checked(void)
 {
-    return directory_sound ? pack_fopen(path, mode) : nullptr;
+    std::vector<unsigned char>().swap(checked);
+    malloc_trim(0);
 }
 
-// The bytes of one object of the datafile, in a buffer the caller frees; nullptr when it
-// does not open, is empty or is larger than OBJECT_MAX_BYTES.
-static unsigned char *read_object(const char *path, long *size)
+// gwk.dat opened afresh by its name and read as above.
+static bool check_directory(void)
 {
-    PACKFILE *in = open_object(path, "r");
-    if (!in)
-        return nullptr;
-    // grown as the bytes come: a buffer of the largest size freed at once would raise the C
-    // library's mmap threshold, and the heap would keep every later freed block for good
-    unsigned char *data = nullptr;
-    long n = 0, room = 0;
-    for (;;) {
-        if (n == room) {
-            long grown = room ? room * 2 : 65536;
-            if (grown > OBJECT_MAX_BYTES + 1)
-                grown = OBJECT_MAX_BYTES + 1;
-            unsigned char *more = grown > room ? (unsigned char *)realloc(data, (size_t)grown) : nullptr;
-            if (!more) {
-                n = grown > room ? -1 : n;
-                break;
+    if (dat_fd >= 0)
+        close(dat_fd);
+    dat_fd = open_regular(DATAFILE_NAME);
+    return read_checked();
+}
+
+// The bytes of one object of the checked datafile, or nullptr when it is not there, is empty
+// or is larger than OBJECT_MAX_BYTES. The walk trusts nothing the check has not already seen.
+static const unsigned char *object_bytes(const char *object, long *size)
+{
+    const unsigned char *d = checked.data();
+    long n = (long)checked.size(), at = 8;
+    size_t want = strlen(object);
+    bool named = false;
+    while (directory_sound && n - at >= 12) {
+        uint32_t type = get_m32(d + at), a = get_m32(d + at + 4), b = get_m32(d + at + 8);
+        at += 12;
+        if (type == DAT_PROPERTY) {
+            if (b > (uint32_t)(n - at))
+                return nullptr;
+            if (a == DAT_NAME)
+                named = b == want && memcmp(d + at, object, want) == 0;
+            at += b;
+        } else {
+            if (a > (uint32_t)(n - at))
+                return nullptr;
+            if (named) {
+                if (a == 0 || a > OBJECT_MAX_BYTES)
+                    return nullptr;
+                *size = (long)a;
+                return d + at;
             }
-            data = more;
-            room = grown;
+            at += a;
+            named = false;
         }
-        long got = pack_fread(data + n, room - n, in);
-        if (got <= 0)
-            break;
-        n += got;
     }
-    pack_fclose(in);
-    if (n <= 0 || n > OBJECT_MAX_BYTES) {
-        free(data);
+    return nullptr;
+}
+
+// Packfiles reading checked bytes from memory, for the library's loaders that take one.
+struct MemoryFile {
+    const unsigned char *p;
+    long n, at;
+};
+static int mem_close(void *) { return 0; }
+static int mem_getc(void *u)
+{
+    MemoryFile *m = (MemoryFile *)u;
+    return m->at < m->n ? m->p[m->at++] : EOF;
+}
+static int mem_ungetc(int c, void *u)
+{
+    MemoryFile *m = (MemoryFile *)u;
+    if (m->at == 0)
+        return EOF;
+    m->at--;
+    return c;
+}
+static long mem_fread(void *out, long k, void *u)
+{
+    MemoryFile *m = (MemoryFile *)u;
+    long take = k < m->n - m->at ? k : m->n - m->at;
+    memcpy(out, m->p + m->at, (size_t)take);
+    m->at += take;
+    return take;
+}
+static int mem_putc(int, void *) { return EOF; }
+static long mem_fwrite(const void *, long, void *) { return 0; }
+static int mem_fseek(void *u, int offset)
+{
+    MemoryFile *m = (MemoryFile *)u;
+    if (offset < 0 || offset > m->n - m->at)
+        return -1;
+    m->at += offset;
+    return 0;
+}
+static int mem_feof(void *u)
+{
+    MemoryFile *m = (MemoryFile *)u;
+    return m->at >= m->n;
+}
+static int mem_ferror(void *) { return 0; }
+static PACKFILE_VTABLE memory_reader = {
+    mem_close, mem_getc, mem_ungetc, mem_fread, mem_putc, mem_fwrite, mem_fseek, mem_feof, mem_ferror,
+};
+
+// load_lbm takes only a file name: the checked bytes are given to it as a file in memory of
+// our own (memfd), named through /proc, so what it reads is what lbm_check passed.
+static BITMAP *lbm_from(const unsigned char *data, long n, RGB *p)
+{
+    int fd = memfd_create("gwk_sheet", MFD_CLOEXEC);
+    if (fd < 0)
         return nullptr;
+    long done = 0;
+    while (done < n) {
+        ssize_t w = write(fd, data + done, (size_t)(n - done));
+        if (w <= 0)
+            break;
+        done += w;
     }
-    *size = n;
-    return data;
+    BITMAP *b = nullptr;
+    if (done == n) {
+        char path[64];
+        snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+        use_no_password();   // plain bytes: no password may be current around them
+        b = load_lbm(path, p);
+        use_dat_password();
+    }
+    close(fd);
+    return b;
 }
 
 // Allegro's load_lbm trusts the header it finds (an odd width overruns its row buffer),
 // so the object's bytes are checked first and a bad sheet is refused like a missing one.
 static BITMAP *load_picture(const char *object, RGB *p, int min_w, int min_h)
 {
-    char path[64];
-    snprintf(path, sizeof path, DATAFILE_NAME "#%s", object);
     long n = 0;
-    unsigned char *data = read_object(path, &n);
+    const unsigned char *data = object_bytes(object, &n);
     bool good = data && lbm_check(data, n, min_w, min_h) == 0;
-    free(data);
-    BITMAP *b = good ? load_lbm(path, p) : nullptr;
+    BITMAP *b = good ? lbm_from(data, n, p) : nullptr;
     if (!b || bitmap_color_depth(b) != 8) {
         if (b)
             destroy_bitmap(b);
@@ -211,13 +298,17 @@ static BITMAP *load_picture(const char *object, RGB *p, int min_w, int min_h)
 // Allegro's load_wav allocates the length its header gives, so the header is checked first.
 static SAMPLE *load_effect(const char *object)
 {
-    char path[64];
-    snprintf(path, sizeof path, DATAFILE_NAME "#%s", object);
     long n = 0;
-    unsigned char *data = read_object(path, &n);
-    bool good = data && wav_check(data, n) == 0;
-    free(data);
-    SAMPLE *s = good ? load_wav(path) : nullptr;
+    const unsigned char *data = object_bytes(object, &n);
+    SAMPLE *s = nullptr;
+    if (data && wav_check(data, n) == 0) {
+        MemoryFile m = { data, n, 0 };
+        PACKFILE *in = pack_fopen_vtable(&memory_reader, &m);
+        if (in) {
+            s = load_wav_pf(in);
+            pack_fclose(in);
+        }
+    }
     if (!s)
         missing(object);
     return s;
@@ -225,19 +316,35 @@ static SAMPLE *load_effect(const char *object)
 
 static int read_checked_map(void)
 {
-    f = open_object(DATAFILE_NAME "#map", "rbp");
-    if (!f)
+    long n = 0;
+    const unsigned char *data = object_bytes("map", &n);
+    if (!data || n < MAP_SIZE)
         return -1;
-    long n = pack_fread(maptmp, MAP_SIZE, f);
-    pack_fclose(f);
-    f = nullptr;
-    return n == MAP_SIZE ? 0 : -1;
+    memcpy(maptmp, data, MAP_SIZE);
+    return 0;
 }
 
 int read_map(void)
 {
     check_directory();
-    return read_checked_map();
+    int result = read_checked_map();
+    release_checked();
+    return result;
+}
+
+// The readme as the checked gwk.dat holds it, at most `max` bytes into `out`: their count, or
+// -1 without one. Read afresh at each visit of the information screen.
+long read_readme(char *out, long max)
+{
+    check_directory();
+    long n = 0;
+    const unsigned char *data = object_bytes("readme", &n);
+    if (data) {
+        n = n < max ? n : max;
+        memcpy(out, data, (size_t)n);
+    }
+    release_checked();
+    return data ? n : -1;
 }
 
 static int load_sounds(void)
@@ -249,16 +356,16 @@ static int load_sounds(void)
     collect = load_effect("collect");
     if (!collect)
         return -1;
-    PACKFILE *m = open_object(DATAFILE_NAME "#module", "r");
-    if (!m) {
+    long n = 0;
+    const unsigned char *data = object_bytes("module", &n);
+    if (!data) {
         missing("module");
         return -1;
     }
-    pack_fclose(m);
     // with no player nothing can sound: the module is not decoded, which keeps its megabyte
     // and the player's code out of memory
     if (player == 0)
-        module = load_mod(DATAFILE_NAME "#module");
+        module = load_mod_memory(data, n);
     return 0;
 }
 
@@ -293,7 +400,9 @@ static int load_checked_pictures(void)
 int load_pictures(void)
 {
     check_directory();
-    return load_checked_pictures();
+    int result = load_checked_pictures();
+    release_checked();
+    return result;
 }
 
 // The work bitmap, the checked pictures and the main palette set: the last part of start-up.
@@ -308,23 +417,28 @@ static int open_bitmap_and_pictures(void)
 
 // Start-up checks the datafile before the sound question: a damaged gwk.dat is refused at
 // once rather than after the player has answered. The message is the one the first object's
-// load gives for it.
+// load gives for it. The file stays open: start-up loads from this one, whatever is put at
+// its name while the question waits.
 int check_datafile(void)
 {
-    if (check_directory())
+    bool sound = check_directory();
+    release_checked();
+    if (sound)
         return 0;
     missing("die");
     return -1;
 }
 
-// Start-up from the sound samples on, the directory checked by check_datafile; the window is
-// opened last, its icon set before it maps (the game draws in 8 bits whatever the window's
-// depth). 0, or -1 after printing the reason.
+// Start-up from the sound samples on, from the file check_datafile opened (read and checked
+// again, so a change made to it in place meanwhile is caught); the window is opened last, its
+// icon set before it maps (the game draws in 8 bits whatever the window's depth). 0, or -1
+// after printing the reason.
 int load_resources(void)
 {
-    if (load_sounds() != 0)
-        return -1;
-    if (open_bitmap_and_pictures() != 0)
+    read_checked();
+    int loaded = load_sounds() == 0 && open_bitmap_and_pictures() == 0 ? 0 : -1;
+    release_checked();
+    if (loaded != 0)
         return -1;
     // the window's icon, before the window maps so the window manager and every panel have it
     // from the start: Zarno facing right, his first walking frame (three times its size in the
@@ -344,9 +458,9 @@ int load_resources(void)
 int load_resources_headless(void)
 {
     check_directory();
-    if (load_sounds() != 0)
-        return -1;
-    return open_bitmap_and_pictures();
+    int loaded = load_sounds() == 0 && open_bitmap_and_pictures() == 0 ? 0 : -1;
+    release_checked();
+    return loaded;
 }
 
 // Lets go of everything load_resources_headless loaded, for the tests and the fuzzer that load

@@ -155,9 +155,14 @@ MODFILE *load_mod(const char *path)
     while ((n = pack_fread(buf, sizeof buf, pf)) > 0 && (long)bytes.size() <= MAX_MODULE_BYTES)
         bytes.insert(bytes.end(), buf, buf + n);
     pack_fclose(pf);
-    if (bytes.empty() || (long)bytes.size() > MAX_MODULE_BYTES)
+    return load_mod_memory(bytes.data(), (long)bytes.size());
+}
+
+MODFILE *load_mod_memory(const void *data, long size)
+{
+    if (!data || size <= 0 || size > MAX_MODULE_BYTES)
         return nullptr;
-    openmpt_module *mod = mpt.create(bytes.data(), bytes.size(), mpt.log_silent, nullptr, mpt.error_ignore, nullptr,
+    openmpt_module *mod = mpt.create(data, (size_t)size, mpt.log_silent, nullptr, mpt.error_ignore, nullptr,
                                      nullptr, nullptr, nullptr);
     if (!mod)
         return nullptr;

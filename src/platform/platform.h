@@ -55,6 +55,7 @@ void sfx_play(SAMPLE *s, int vol, int pan, int freq, int loop);
 // The music kit (src/platform/music.cpp): every call is harmless without a device or module.
 int      install_mod(int channels);
 MODFILE *load_mod(const char *path);
+MODFILE *load_mod_memory(const void *data, long size);   // a module's bytes already read
 void     play_mod(MODFILE *m, int loop);
 void     stop_mod(void);
 void     pause_mod(void);

@@ -268,4 +268,83 @@ TEST_F(FaultTest, TheDirectoryCheckFindsEveryKindOfFault)
     unload_resources();
 }
 
+// The real datafile with its first object's name 600 bytes long: past the 512 bytes of
+// Allegro's own buffer for it.
+Bytes with_long_name(void)
+{
+    Bytes d = unpacked_datafile();
+    EXPECT_EQ(get_m32(d, 8), (uint32_t)DAT_PROPERTY);
+    EXPECT_EQ(get_m32(d, 12), (uint32_t)DAT_NAME);
+    uint32_t was = get_m32(d, 16);
+    d.erase(d.begin() + 20, d.begin() + 20 + was);
+    d.insert(d.begin() + 20, 600, 'N');
+    put_m32(d, 16, 600);
+    return d;
+}
+
+// `body` in a child with a watchdog and stdout quiet: true when it ended by itself with status 0.
+template <class F> bool survives(F body)
+{
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FaultTest, ADatafileChangedUnderTheGameNeverReachesALoaderUnchecked)
+{
+    write_packed("long_name.dat", with_long_name());
+    Bytes real = plain_read(BUILD_DIR "/" DATAFILE_NAME), long_name = plain_read("long_name.dat");
+    ASSERT_FALSE(real.empty());
+    // how the file changes: renamed over, copied over in place, a FIFO put in its place
+    static const struct { const char *what; void (*change)(void); } changes[] = {
+        // what                   the change
+        { "renamed over",         [] { ASSERT_EQ(rename("long_name.dat", DATAFILE_NAME), 0); } },
+        { "copied over in place", [] { plain_write(DATAFILE_NAME, plain_read("long_name.dat")); } },
+        { "a FIFO put there",     [] { unlink(DATAFILE_NAME); ASSERT_EQ(mkfifo(DATAFILE_NAME, 0600), 0); } },
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        static void (*change)(void);
+        change = c.change;
+        // while the game runs: the information screen (ESC held, so it goes back at once)
+        // and the map of the next game
+        unlink(DATAFILE_NAME);
+        plain_write(DATAFILE_NAME, real);
+        plain_write("long_name.dat", long_name);
+        EXPECT_TRUE(survives([] {
+            ASSERT_EQ(load_resources_headless(), 0);
+            change();
+            key[KEY_ESC] = -1;
+            information();
+            EXPECT_NE(read_map(), 0);
+        })) << "the information screen or the map crashed or hung";
+        // during start-up, between the check before the sound question and the loading
+        unlink(DATAFILE_NAME);
+        plain_write(DATAFILE_NAME, real);
+        plain_write("long_name.dat", long_name);
+        static bool in_place;
+        in_place = strcmp(c.what, "copied over in place") == 0;
+        EXPECT_TRUE(survives([] {
+            ASSERT_EQ(check_datafile(), 0);
+            change();
+            load_resources();   // the window cannot open here: what matters is what was loaded
+            // the file that was checked is the one loaded, unless it was itself changed
+            if (!in_place) {
+                EXPECT_NE(sprites, nullptr);
+                EXPECT_NE(title, nullptr);
+                EXPECT_NE(die, nullptr);
+            }
+        })) << "start-up crashed or hung";
+    }
+}
+
 } // namespace

@@ -124,6 +124,12 @@ int main(int argc, char **argv)
     if (!write_datafile(packed, small, DAT_PASSWORD))
         return 1;
     seed(corpus, "fuzz_datafile", "file", with_prefix({ 0 }, read_file(packed)));
+    // the same put in the real datafile's place while the game runs: renamed over, copied over
+    Bytes changed = stream;
+    changed[0] = 1 | 2;
+    seed(corpus, "fuzz_datafile", "changed", changed);
+    changed[0] = 1 | 2 | 4;
+    seed(corpus, "fuzz_datafile", "changed_in_place", changed);
     remove(packed.c_str());
     use_dat_password();
 
