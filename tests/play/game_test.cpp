@@ -2,6 +2,8 @@
 // the screenshot and the three ends.
 #include "play_fixture.h"
 #include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -130,6 +132,17 @@ TEST_F(GameTest, EscEndsWithTheGameOverBoxAndThePlayingTime)
     EXPECT_EQ(getpixel(bmp, 130, 90), 1);                   // the box's outline
     EXPECT_EQ(getpixel(bmp, 141, 97), 'G');
     EXPECT_EQ(glyph_at(304), '1');                          // over the last frame shown
+}
+
+// The playing time is measured on the monotonic clock: a calendar set back during a game
+// (an hour, by the player or by the network's time) would store a time below zero, which ranks
+// above every result of the same items and rooms.
+TEST(PlayingTime, IsMeasuredOnAClockThatTheCalendarDoesNotMove)
+{
+    timespec monotonic;
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    long now = clock_seconds();
+    EXPECT_LE(labs(now - (long)monotonic.tv_sec), 1) << "the game's clock is not the monotonic one";
 }
 
 TEST_F(GameTest, TheNinthDeathEndsTheGameAfterItsFlash)
