@@ -43,6 +43,10 @@ xdotool mousemove 200 200
 openbox --config-file "$TMP/rc.xml" --sm-disable >"$TMP/openbox.log" 2>&1 &
 WM_PID=$!
 within 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window || fail "openbox did not start: $(cat "$TMP/openbox.log")"
+# its check window comes first, before it has looked at the windows already there: a window
+# mapped in between is never managed. The client list comes once it has.
+wm_started() { xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q WINDOW; }
+within 10 wm_started || fail "openbox did not finish starting"
 
 game_dir "$TMP/run" '\001'   # no sound
 start_game_window "$TMP/run"
