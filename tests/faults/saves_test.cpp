@@ -581,4 +581,32 @@ TEST_F(FaultTest, AnEndAskedForDuringTheNameEntrySavesTheResultAsTyped)
     }
 }
 
+// F12's picture is saved as the table is: the same bytes save_bmp writes, the old picture kept
+// whole on a full disc, a FIFO at its name refused at once, no temporary file left.
+TEST_F(FaultTest, TheSnapshotIsSavedLikeTheTable)
+{
+    HallBitmaps bitmaps;
+    clear_to_color(bmp, 7);
+    use_no_password();
+    ASSERT_EQ(save_bmp("direct.bmp", bmp, pal), 0);
+    use_dat_password();
+    ASSERT_EQ(save_snapshot(bmp, pal), 0);
+    Bytes first = plain_read("snapshot.bmp");
+    EXPECT_EQ(first, plain_read("direct.bmp"));
+
+    clear_to_color(bmp, 9);
+    {
+        FullDisc full;
+        EXPECT_NE(save_snapshot(bmp, pal), 0);
+    }
+    EXPECT_EQ(plain_read("snapshot.bmp"), first) << "a full disc changed the old snapshot";
+
+    unlink("snapshot.bmp");
+    ASSERT_EQ(mkfifo("snapshot.bmp", 0600), 0);
+    EXPECT_TRUE(ends_in_time(10, [] { EXPECT_NE(save_snapshot(bmp, pal), 0); })) << "F12 with a FIFO there";
+    struct stat st;
+    EXPECT_TRUE(lstat("snapshot.bmp", &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_EQ(temporary_files("snapshot.bmp"), 0);
+}
+
 } // namespace
