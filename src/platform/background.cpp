@@ -280,6 +280,14 @@ long sound_mixes(void)
     return n;
 }
 
+void wake_sound_waiters(void)
+{
+    pthread_mutex_lock(&sound_lock);
+    sound_runs++;
+    pthread_cond_broadcast(&sound_ran);
+    pthread_mutex_unlock(&sound_lock);
+}
+
 int wait_sound_mix(long seen, long idle_ns)
 {
     timespec until;

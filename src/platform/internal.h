@@ -49,6 +49,7 @@ long sound_mixes(void);                   // how often the sound thread has run 
 // Until the sound thread's count passes `seen` (a second at most); without a sound thread it
 // sleeps idle_ns instead. 1 while a sound thread runs.
 int  wait_sound_mix(long seen, long idle_ns);
+void wake_sound_waiters(void);            // every wait_sound_mix returns (the music kit's end)
 
 // The library's timer (src/platform/timer.cpp): a driver of ours, with no thread, whose
 // callbacks the tick wait calls as they fall due.

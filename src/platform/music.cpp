@@ -131,6 +131,7 @@ void remove_mod(void)
     pthread_mutex_lock(&lock);
     quitting = true;
     pthread_mutex_unlock(&lock);
+    wake_sound_waiters();   // a held game's sound thread rests: the pump would wait its second out
     pthread_join(pump, nullptr);
     stop_audio_stream(stream);
     stream = nullptr;
