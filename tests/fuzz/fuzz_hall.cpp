@@ -83,5 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!p || pack_fread(probe, 8, p) != 8 || memcmp(probe, "GWKPROBE", 8) != 0)
         abort();
     pack_fclose(p);
+    // a table that was no table is kept aside as hiscore.dat.bad: gone again, so that every
+    // run's save goes the same way
+    unlink("hiscore.dat.bad");
     return 0;
 }
