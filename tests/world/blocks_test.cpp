@@ -95,10 +95,11 @@ TEST(Blocks, TheTableIsTheSameInTheNextGame)
         EXPECT_TRUE(same_entry(block[v], first[(size_t)v])) << v;
 }
 
+using BlocksTest = WorldTest;
+
 // The player reads entry v for cell value v; the drawing reads the layer of entry v - 1.
-TEST(Blocks, ReadByCellValue)
+TEST_F(BlocksTest, ReadByCellValue)
 {
-    init_blockdat();
     const int back[] = {4, 10, 11, 16, 37, 81, 82, 83, 84, 130, 131, 142, 159, 160};
     for (int v = 1; v < 256; v++) {
         bool listed = std::find(std::begin(back), std::end(back), v) != std::end(back);
@@ -119,9 +120,8 @@ TEST(Blocks, ReadByCellValue)
         if (v == 69)
             kind = 5;
         EXPECT_EQ(block[v].kind, kind) << "cell value " << v;
-        bool hidden = (v >= 17 && v <= 30) || (v >= 50 && v <= 63) || (v >= 100 && v <= 107) ||
-                      (v >= 134 && v <= 141);
-        if (hidden) {
+        // the cells that place or steer nasties are open air to the player
+        if (places_or_steers(v)) {
             EXPECT_EQ(block[v].background, 1) << v;
             EXPECT_EQ(block[v].passable, 9) << v;
         }

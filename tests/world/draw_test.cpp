@@ -1,5 +1,6 @@
 // Room drawing: the two layers, cells never drawn, shades, the flickering block and row 0.
 #include "world_fixture.h"
+#include <vector>
 
 namespace {
 
@@ -54,14 +55,17 @@ TEST_F(DrawTest, ADirectWriteToTheTableIsDrawn)
     }
 }
 
+// The empty cell and the cells that place or steer nasties are never drawn; every other value
+// of the sheet's 160 tiles is drawn in one of the two passes.
 TEST_F(DrawTest, EmptyStartAndMarkerCellsAreNeverDrawn)
 {
+    std::vector<int> hidden, shown;
+    for (int v = 0; v < 256; v++)
+        (v == 0 || places_or_steers(v) ? hidden : shown).push_back(v);
+    EXPECT_EQ(hidden.size(), 1u + 10 + 4 + 10 + 4 + 8 + 8) << "the empty cell, 36 starts, 8 markers";
     int col = 0, row = 0;
-    for (int v = 0; v < 256; v++) {
-        bool hidden = v == 0 || (v >= 17 && v <= 30) || (v >= 50 && v <= 63) ||
-                      (v >= 100 && v <= 107) || (v >= 134 && v <= 141);
-        if (hidden)
-            put(col++, row, v);
+    for (int v : hidden) {
+        put(col++, row, v);
         if (col == 40) {
             col = 0;
             row += 2;
@@ -72,6 +76,16 @@ TEST_F(DrawTest, EmptyStartAndMarkerCellsAreNeverDrawn)
     for (int y = 0; y < 200; y++)
         for (int x = 0; x < 320; x++)
             ASSERT_EQ(getpixel(bmp, x, y), 0) << x << "," << y;
+    for (int v : shown) {
+        if (v > 160)
+            break;
+        memset(map, 0, sizeof map);
+        clear_to_color(bmp, 0);
+        put(5, 5, v);
+        draw_map(0);
+        draw_map(1);
+        EXPECT_NE(cell_pixel(5, 5), 0) << "value " << v << " is drawn";
+    }
 }
 
 // The shade comes from the cell's position, whatever the room.

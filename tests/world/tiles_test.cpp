@@ -1,47 +1,64 @@
-// The animated tiles: each turns one pixel a frame its own way and nothing around it moves.
+// The animated tiles: a conveyor's tile turns the way the belt carries, two scenery tiles turn
+// too, each one pixel a frame in both shades, and nothing else on the sheet moves.
 #include "world_fixture.h"
+#include <map>
+#include <utility>
 
 namespace {
 
 using TilesTest = WorldTest;
 
-struct Square {
-    int x, y, dx, dy;
-};
-const Square ANIMATED[] = {
-    //  x    y   dx  dy
-    {   8, 216,  1,  0 },
-    {   8, 184,  1,  0 },
-    { 200, 208, -1,  0 },
-    { 200, 176, -1,  0 },
-    { 208, 208,  1,  0 },
-    { 208, 176,  1,  0 },
-    {  56, 216,  0,  1 },
-    {  56, 184,  0,  1 },
-};
+// Top-left corner of cell value v's tile in a shade (0 first, 1 second) of the block sheet.
+int tile_x(int v) { return ((v - 1) % 40) * 8; }
+int tile_y(int v, int shade) { return 200 + ((v - 1) / 40) * 8 - 32 * shade; }
 
-// A value for every pixel of every square, so a shift in any direction shows.
-int original(int s, int i, int j) { return 1 + i + 8 * j + 64 * (s % 2); }
+// A value for every pixel of every tile, so a turn in any direction shows.
+int original(int shade, int i, int j) { return 1 + i + 8 * j + 64 * shade; }
 
-TEST_F(TilesTest, EachTileTurnsOnePixelAFrameAndIsBackAfterEight)
+// Whether the tile shows itself turned by k pixels in (dx, dy), with wrap-around.
+bool turned(int v, int shade, int k, std::pair<int, int> d)
 {
-    for (int s = 0; s < 8; s++)
-        for (int j = 0; j < 8; j++)
-            for (int i = 0; i < 8; i++)
-                putpixel(blocks, ANIMATED[s].x + i, ANIMATED[s].y + j, original(s, i, j));
+    for (int j = 0; j < 8; j++)
+        for (int i = 0; i < 8; i++) {
+            int oi = ((i - k * d.first) % 8 + 8) % 8, oj = ((j - k * d.second) % 8 + 8) % 8;
+            if (getpixel(blocks, tile_x(v) + i, tile_y(v, shade) + j) != original(shade, oi, oj))
+                return false;
+        }
+    return true;
+}
+
+TEST_F(TilesTest, ConveyorsTurnTheWayTheyCarryAndEachTurningTileIsBackAfterEight)
+{
+    for (int v = 1; v <= 160; v++)
+        for (int shade = 0; shade < 2; shade++)
+            for (int j = 0; j < 8; j++)
+                for (int i = 0; i < 8; i++)
+                    putpixel(blocks, tile_x(v) + i, tile_y(v, shade) + j, original(shade, i, j));
     BITMAP *before = create_bitmap(320, 232);
     blit(blocks, before, 0, 0, 0, 0, 320, 232);
+
+    // the belts by their kind; the scenery that turns besides them
+    std::map<int, std::pair<int, int>> turning = {
+        { 82, { 1, 0 } },   // right
+        { 88, { 0, 1 } },   // down
+    };
+    for (int v = 1; v <= 160; v++) {
+        if (block[v].kind == KIND_CONVEYOR_RIGHT)
+            turning[v] = { 1, 0 };
+        if (block[v].kind == KIND_CONVEYOR_LEFT)
+            turning[v] = { -1, 0 };
+    }
+    ASSERT_EQ(turning.size(), 4u) << "one belt each way";
+
     for (int k = 1; k <= 8; k++) {
         skrollaa();
-        for (int s = 0; s < 8; s++) {
-            const Square &a = ANIMATED[s];
-            for (int j = 0; j < 8; j++)
-                for (int i = 0; i < 8; i++) {
-                    int oi = ((i - k * a.dx) % 8 + 8) % 8, oj = ((j - k * a.dy) % 8 + 8) % 8;
-                    ASSERT_EQ(getpixel(blocks, a.x + i, a.y + j), original(s, oi, oj))
-                        << "square " << a.x << "," << a.y << " frame " << k << " pixel " << i << "," << j;
-                }
-        }
+        for (int v = 1; v <= 160; v++)
+            for (int shade = 0; shade < 2; shade++) {
+                auto it = turning.find(v);
+                std::pair<int, int> way = it == turning.end() ? std::make_pair(0, 0) : it->second;
+                // at the eighth frame a turning tile is whole again
+                ASSERT_TRUE(turned(v, shade, k, way)) << "value " << v << " shade " << shade << " frame " << k;
+            }
     }
     // nothing else on the sheet changed, the scratch area aside
     for (int y = 0; y < 232; y++)

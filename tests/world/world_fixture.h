@@ -57,4 +57,20 @@ struct WorldTest : ::testing::Test {
     {
         map[(room < 0 ? zarno.room : room) * ROOM_SIZE + row * ROOM_COLS + col] = (unsigned char)v;
     }
+
+    // Whether cell value v places a nasty or steers one beside it: put next to a new nasty in
+    // an empty room, a steering cell gives it a step. Leaves the room and the nasties empty.
+    static bool places_or_steers(int v)
+    {
+        if (nasty_start_type(v) != 0)
+            return true;
+        memset(&map[zarno.room * ROOM_SIZE], 0, ROOM_COLS * ROOM_ROWS);
+        put(11, 10, v);
+        clear_nastas();
+        add_nasta(10 * 8, 10 * 8, 1);
+        bool steered = nasta[0].dx != 0 || nasta[0].dy != 0;
+        clear_nastas();
+        put(11, 10, 0);
+        return steered;
+    }
 };
