@@ -1,93 +1,17 @@
 // Explores every player state reachable from the start with the game's own probe, scan, movement and exits.
 #include "world_check.h"
+#include "world_state.h"
 #include <algorithm>
 #include <math.h>
 #include <set>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <map>
 #include <unordered_map>
 
-static const int MAX_AIRCOUNT = FATAL_AIRCOUNT + 1;    // a landing above it kills; higher counts change nothing
 static const int LOOP_SEARCH_LIMIT = 200000;
 static const size_t MAX_TOUCHES_KEPT = 256;
-
-// A player state packed into 53 bits. Only the fields that change what happens next are kept,
-// each reduced to the values that still behave differently:
-//   standing, vy and vx are set afresh by the next jump or fall, and every aircount of 4 or
-//   more resets on the first frame of a fall; in the air at vy below 2 the same holds, and at
-//   full speed aircount only matters up to 41. footleft and footright keep an old cell only
-//   where the probe does not refresh them (the room's first and last column); airanim only
-//   moves the drawn frame.
-// bits: room 7 | x 9 | y 8 | dir 1 | airborne 1 | aircount+3 6 | vy+2 3 | vx+1 2 | footleft 8 | footright 8
-static uint64_t pack(const ZARNO &z)
-{
-    int air = z.airborne ? 1 : 0;
-    int vy = air ? z.vy : 0, vx = air ? z.vx : 0;
-    int ac = z.aircount;
-    if (!air || vy < 2)
-        ac = std::min(ac, 4);
-    else
-        ac = std::min(ac, MAX_AIRCOUNT);
-    int fl = z.x / 8 > 0 ? 0 : z.footleft;
-    int fr = z.x / 8 < ROOM_COLS - 1 ? 0 : z.footright;
-    uint64_t k = (uint64_t)z.room;
-    k = k << 9 | (uint64_t)(z.x & 511);
-    k = k << 8 | (uint64_t)(z.y & 255);
-    k = k << 1 | (uint64_t)(z.dir == DIR_LEFT);
-    k = k << 1 | (uint64_t)air;
-    k = k << 6 | (uint64_t)(ac + 3);
-    k = k << 3 | (uint64_t)(vy + 2);
-    k = k << 2 | (uint64_t)(vx + 1);
-    k = k << 8 | (uint64_t)(fl & 255);
-    k = k << 8 | (uint64_t)(fr & 255);
-    return k;
-}
-
-static void unpack(uint64_t k, ZARNO &z)
-{
-    z.footright = (int)(k & 255);
-    k >>= 8;
-    z.footleft = (int)(k & 255);
-    k >>= 8;
-    z.vx = (int)(k & 3) - 1;
-    k >>= 2;
-    z.vy = (int)(k & 7) - 2;
-    k >>= 3;
-    z.aircount = (int)(k & 63) - 3;
-    k >>= 6;
-    z.airborne = (int)(k & 1);
-    k >>= 1;
-    z.dir = (k & 1) ? DIR_LEFT : DIR_RIGHT;
-    k >>= 1;
-    z.y = (int)(k & 255);
-    k >>= 8;
-    z.x = (int)(k & 511);
-    k >>= 9;
-    z.room = (int)k;
-    z.airanim = 0;
-    z.dead = 0;
-    z.walkframe = 0;
-}
-
-// The checker's own player record: the fields the game code reads besides the state.
-static void load(uint64_t k)
-{
-    unpack(k, zarno);
-    zarno.lives = 8;
-    zarno.items = 0;
-    zarno.respawnx = zarno.x;
-    zarno.respawny = zarno.y;
-    for (int &v : zarno.visited)
-        v = 1;
-}
-
-static void set_controls(int input)
-{
-    key[KEY_RIGHT] = (input & 1) ? 1 : 0;
-    key[KEY_LEFT] = (input & 2) ? 1 : 0;
-    key[KEY_UP] = (input & 4) ? 1 : 0;
-}
 
 static bool is_start_cell(int v)
 {
@@ -102,139 +26,19 @@ bool WorldReport::clear(void) const
     for (const NastyFinding &f : nasty_lint)
         if (f.fault)
             return false;
+    if (!blocked_passages.empty())
+        return false;
+    for (const TimedRoom &t : timed) {
+        if (!t.unfair.empty())
+            return false;
+        for (const TimedItem &i : t.items)
+            if (i.window < MIN_WINDOW)
+                return false;
+    }
     for (bool r : reached)
         if (!r)
             return false;
     return true;
-}
-
-// A state one frame on, and how that frame left the room.
-struct Step {
-    uint64_t state;
-    bool exited;        // crossed an edge of the room
-    bool clamped;       // ...off the world's edge
-    bool wrapped;       // ...east or west into the next grid row
-};
-
-// The set of states seen, each with the number it was added under: open addressing over a
-// table of packed states that doubles at half full. Packed states never have all bits set, so
-// that value marks a free slot.
-struct StateSet {
-    std::vector<uint64_t> slots = std::vector<uint64_t>(1 << 16, FREE);
-    std::vector<uint32_t> numbers = std::vector<uint32_t>(1 << 16, 0);
-    size_t used = 0;
-    static constexpr uint64_t FREE = ~0ull;     // inline, so the Debug build links it too
-
-    static size_t hash(uint64_t k)
-    {
-        k ^= k >> 31;
-        k *= 0x9e3779b97f4a7c15ull;
-        return (size_t)(k ^ (k >> 29));
-    }
-    // The number of k, which gets the next number (the count so far) when it is new.
-    uint32_t add(uint64_t k, bool *added = nullptr)
-    {
-        if (2 * (used + 1) > slots.size())
-            grow();
-        size_t mask = slots.size() - 1;
-        for (size_t i = hash(k) & mask;; i = (i + 1) & mask) {
-            if (slots[i] == k) {
-                if (added)
-                    *added = false;
-                return numbers[i];
-            }
-            if (slots[i] == FREE) {
-                slots[i] = k;
-                numbers[i] = (uint32_t)used++;
-                if (added)
-                    *added = true;
-                return numbers[i];
-            }
-        }
-    }
-    // true when k is new
-    bool insert(uint64_t k)
-    {
-        bool added;
-        add(k, &added);
-        return added;
-    }
-    void grow(void)
-    {
-        std::vector<uint64_t> old(2 * slots.size(), FREE);
-        std::vector<uint32_t> old_numbers(2 * slots.size(), 0);
-        old.swap(slots);
-        old_numbers.swap(numbers);
-        size_t mask = slots.size() - 1;
-        for (size_t j = 0; j < old.size(); j++)
-            if (old[j] != FREE)
-                for (size_t i = hash(old[j]) & mask;; i = (i + 1) & mask)
-                    if (slots[i] == FREE) {
-                        slots[i] = old[j];
-                        numbers[i] = old_numbers[j];
-                        break;
-                    }
-    }
-};
-
-// The world as given: the scan empties the item cells it collects, the checker puts them back.
-static const unsigned char *g_world;
-
-// The game's scan of the state now in zarno, probed; false when it kills. `touched` gets the
-// item cells it collected.
-static bool scan_here(std::vector<int> *touched)
-{
-    zarno.items = 0;
-    zarno.dead = 0;
-    zarno_scan();
-    if (zarno.items > 0) {
-        // the scan empties what it collects: note the cells it changed and restore the room
-        unsigned char *room = map + zarno.roombase;
-        const unsigned char *given = g_world + zarno.roombase;
-        if (touched && !zarno.dead)
-            for (int i = 0; i < ROOM_CELLS; i++)
-                if (room[i] != given[i])
-                    touched->push_back(zarno.roombase + i);
-        memcpy(room, given, ROOM_CELLS);
-    }
-    return !zarno.dead;
-}
-
-// The states one frame on from the state now in zarno, probed and scanned: one for each
-// combination of left, right and jump that does not kill, through the game's movement and exits.
-// `died` tells whether some combination kills.
-static void frame_steps(std::vector<Step> &out, bool *died = nullptr)
-{
-    out.clear();
-    if (died)
-        *died = false;
-    ZARNO base = zarno;
-    // in the air, away from slopes, the controls change nothing unless he lands in this frame
-    bool air_only = base.airborne && block[base.foot].ramp == RAMP_NONE && block[base.footup].ramp == RAMP_NONE;
-    for (int input = 0; input < 8; input++) {
-        zarno = base;
-        set_controls(input);
-        zarno_move();
-        int x = zarno.x, y = zarno.y, room = zarno.room;
-        int dr = (x > 315) - (x <= 3), dd = (y > 198) - (y <= 16);
-        zarno_exit();
-        if (zarno.dead) {
-            if (died)
-                *died = true;
-            if (input == 0 && air_only)
-                return;
-            continue;
-        }
-        Step s;
-        s.state = pack(zarno);
-        s.exited = dr != 0 || dd != 0;
-        int target = room + dr + 10 * dd;
-        s.clamped = s.exited && (target < 0 || target >= ROOM_COUNT);
-        s.wrapped = dr != 0 && (room + dr) / 10 != room / 10 && !s.clamped;
-        out.push_back(s);
-        if (input == 0 && air_only && zarno.airborne)
-            return;
-    }
 }
 
 // Whether some way from this state comes to stand alive, in this room or another: a jump
@@ -551,6 +355,70 @@ static void find_locks(WorldReport &rep, Exploration &ex)
     std::vector<uint32_t>().swap(ex.first_next);
 }
 
+// The room beyond an edge, -1 off the world.
+static int beyond(int room, int edge)
+{
+    int col = room % 10, row = room / 10;
+    switch (edge) {
+    case EDGE_NORTH: return row > 0 ? room - 10 : -1;
+    case EDGE_SOUTH: return row < 9 ? room + 10 : -1;
+    case EDGE_EAST: return room + 1 < ROOM_COUNT ? room + 1 : -1;    // east of a row's last room: the next row
+    default: return col > 0 || row > 0 ? room - 1 : -1;
+    }
+}
+
+// Over the ways in (room, edge he came in by) and the passages of the rooms: which rooms the
+// route from the start enters with only the passages that pass `open`.
+template <class Open>
+static std::vector<char> rooms_entered(const WorldReport &rep, Open open)
+{
+    static const int OPPOSITE[EDGE_START] = { EDGE_SOUTH, EDGE_WEST, EDGE_NORTH, EDGE_EAST };
+    std::vector<char> seen(ROOM_COUNT * EDGES, 0), rooms(ROOM_COUNT, 0);
+    std::vector<int> queue{ 51 * EDGES + EDGE_START };
+    seen[queue[0]] = 1;
+    for (size_t q = 0; q < queue.size(); q++) {
+        int room = queue[q] / EDGES, from = queue[q] % EDGES;
+        rooms[room] = 1;
+        for (const TimedPassage &p : rep.timed[room].passages) {
+            int to = beyond(room, p.to);
+            if (p.from != from || to < 0 || !open(room, p))
+                continue;
+            int node = to * EDGES + OPPOSITE[p.to];
+            if (!seen[node]) {
+                seen[node] = 1;
+                queue.push_back(node);
+            }
+        }
+    }
+    return rooms;
+}
+
+// The passages the nasty-free states have and the nasties block, where the route to some
+// room with items needs one: with it open, the route from the start enters rooms with items
+// it cannot enter without.
+static void judge_passages(WorldReport &rep)
+{
+    auto timed_open = [](int, const TimedPassage &p) { return p.timed; };
+    std::vector<char> entered = rooms_entered(rep, timed_open);
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        if (!entered[r])
+            continue;
+        for (const TimedPassage &p : rep.timed[r].passages) {
+            if (p.timed)
+                continue;
+            std::vector<char> more = rooms_entered(rep, [&](int room, const TimedPassage &q) {
+                return q.timed || (room == r && q.from == p.from && q.to == p.to);
+            });
+            BlockedPassage b{ r, p.from, p.to, p.seed, {} };
+            for (int k = 0; k < ROOM_COUNT; k++)
+                if (more[k] && !entered[k] && rep.items[k] > 0)
+                    b.rooms.push_back(k);
+            if (!b.rooms.empty())
+                rep.blocked_passages.push_back(b);
+        }
+    }
+}
+
 // The fewest room-to-room moves from room 51 over the ways found.
 static void room_distances(WorldReport &rep)
 {
@@ -621,7 +489,7 @@ static void judge_entries(const unsigned char *world, WorldReport &rep, const Ex
     }
 }
 
-WorldReport check_world(const unsigned char *world)
+WorldReport check_world(const unsigned char *world, const bool *timed)
 {
     WorldReport rep;
     prepare(world);
@@ -638,6 +506,17 @@ WorldReport check_world(const unsigned char *world)
         if (rep.nasties[r] > 0)
             for (const NastyFinding &f : lint_nasties(r, &rep.standing[r * ROOM_CELLS]))
                 rep.nasty_lint.push_back(f);
+    std::vector<std::vector<uint64_t>> entries(ROOM_COUNT);
+    for (uint64_t e : ex.entries) {
+        ZARNO z;
+        unpack(e, z);
+        entries[z.room].push_back(e);
+    }
+    rep.timed = check_rooms_timed(entries, timed);
+    for (const TimedRoom &t : rep.timed)
+        rep.timed_states += t.states;
+    if (!timed)
+        judge_passages(rep);
     set_controls(0);
     return rep;
 }
@@ -678,6 +557,87 @@ static std::string cell_runs(const std::vector<char> &cells, int room, int most 
     return out;
 }
 
+static std::string window_text(const TimedItem &i)
+{
+    if (i.window_more == 0)
+        return std::to_string(i.window) + "+ frames";
+    if (i.window_more == i.window + 1)
+        return std::to_string(i.window) + " frame" + (i.window == 1 ? "" : "s");
+    return std::to_string(i.window) + "-" + std::to_string(i.window_more - 1) + " frames";
+}
+
+// The failures of the proof with the nasties moving.
+static void print_timed(const WorldReport &rep, const bool shown[ROOM_COUNT], FILE *out)
+{
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        if (!shown[r])
+            continue;
+        const TimedRoom &t = rep.timed[r];
+        for (const TimedItem &i : t.items)
+            if (i.window == 0)
+                fprintf(out, "UNTAKEABLE ITEM room %d cell (%d, %d): no input from any entry takes it and leaves "
+                             "the room alive with the nasties moving (seed %u)\n",
+                        r, i.col, i.row, i.seed);
+            else if (i.window < MIN_WINDOW)
+                fprintf(out, "NARROW ITEM room %d cell (%d, %d): the best route's window is %s, below %d (seed %u)\n",
+                        r, i.col, i.row, window_text(i).c_str(), MIN_WINDOW, i.seed);
+        // the points where he comes in, by the cell they lie in
+        std::map<std::pair<int, int>, std::vector<const TimedEntry *>> cells;
+        for (const TimedEntry &e : t.unfair)
+            cells[{ std::min(e.x / 8, ROOM_COLS - 1), std::min(e.y / 8, ROOM_ROWS - 1) }].push_back(&e);
+        for (const auto &c : cells) {
+            int x0 = 999, x1 = -999, y0 = 999, y1 = -999;
+            const TimedEntry *first = c.second[0];
+            for (const TimedEntry *e : c.second) {
+                x0 = std::min(x0, e->x), x1 = std::max(x1, e->x), y0 = std::min(y0, e->y), y1 = std::max(y1, e->y);
+                if (e->frame < first->frame)
+                    first = e;
+            }
+            std::string xs = std::to_string(x0) + (x1 > x0 ? "-" + std::to_string(x1) : "");
+            std::string ys = std::to_string(y0) + (y1 > y0 ? "-" + std::to_string(y1) : "");
+            fprintf(out, "UNFAIR ENTRY room %d cell (%d, %d): at (%s, %s) %s dies %d frames in (at (%d, %d), seed %u)\n",
+                    r, c.first.first, c.first.second, xs.c_str(), ys.c_str(),
+                    first->respawn ? "standing still at the respawn point he" : "doing nothing every way in there",
+                    first->frame, first->x, first->y, first->seed);
+        }
+    }
+    for (const BlockedPassage &b : rep.blocked_passages)
+        if (shown[b.room]) {
+            std::string rooms;
+            for (int r : b.rooms)
+                rooms += " " + std::to_string(r);
+            fprintf(out, "BLOCKED PASSAGE room %d %s to %s: no input gets through with the nasties moving (seed %u), "
+                         "and the items of rooms%s are reached only through it\n",
+                    b.room, edge_name(b.from), edge_name(b.to), b.seed, rooms.c_str());
+        }
+}
+
+// The windows and the notes of the proof with the nasties moving.
+static void print_timed_notes(const WorldReport &rep, const bool shown[ROOM_COUNT], FILE *out)
+{
+    for (int r = 0; r < ROOM_COUNT; r++) {
+        if (!shown[r])
+            continue;
+        const TimedRoom &t = rep.timed[r];
+        const TimedItem *tightest = nullptr;
+        for (const TimedItem &i : t.items)
+            if (i.window > 0 && (!tightest || i.window < tightest->window))
+                tightest = &i;
+        if (tightest && tightest->window < WIDE_WINDOW)
+            fprintf(out, "note: room %d tightest window %s, for the item at (%d, %d) (seed %u)\n", r,
+                    window_text(*tightest).c_str(), tightest->col, tightest->row, tightest->seed);
+        for (const TimedPassage &p : t.passages)
+            if (!p.timed)
+                fprintf(out, "note: room %d passage %s to %s is blocked with the nasties moving (seed %u)\n", r,
+                        edge_name(p.from), edge_name(p.to), p.seed);
+    }
+    for (int r = 0; r < ROOM_COUNT; r++)
+        if (shown[r])
+            for (const TimedItem &i : rep.timed[r].items)
+                fprintf(out, "window room %d item (%d, %d): %s\n", r, i.col, i.row,
+                        i.window ? window_text(i).c_str() : "none");
+}
+
 // The findings of the rooms for which shown[room] is true.
 static void print_findings(const WorldReport &rep, const bool shown[ROOM_COUNT], FILE *out)
 {
@@ -706,10 +666,12 @@ static void print_findings(const WorldReport &rep, const bool shown[ROOM_COUNT],
             fprintf(out, "NASTIES %s\n", s.c_str());
     if (!rep.start_on_floor && shown[51])
         fprintf(out, "START the game's start point does not stand on a floor\n");
+    print_timed(rep, shown, out);
     for (bool faults : { true, false })
         for (const NastyFinding &f : rep.nasty_lint)
             if (f.fault == faults && shown[f.room])
                 fprintf(out, "%s\n", finding_line(f).c_str());
+    print_timed_notes(rep, shown, out);
     for (const WorldSpot &s : rep.crowded_entries)
         if (shown[s.room])
             fprintf(out, "note: room %d entered at (%d, %d) right beside a nasty's start\n", s.room, s.x, s.y);

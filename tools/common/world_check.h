@@ -3,6 +3,7 @@
 #pragma once
 #include "gwk.h"
 #include "nasty_time.h"
+#include "world_timed.h"
 #include <stdio.h>
 #include <string>
 #include <vector>
@@ -12,6 +13,14 @@
 struct WorldSpot {
     int room;
     int x, y;
+};
+
+// A passage between two edges of a room that the nasty-free states have, the nasties block,
+// and the route from the start to the items of `rooms` needs.
+struct BlockedPassage {
+    int room, from, to;
+    unsigned seed;
+    std::vector<int> rooms;
 };
 
 struct WorldReport {
@@ -53,6 +62,10 @@ struct WorldReport {
     std::vector<int> trap_rooms;
     // ...that can leave the room but never come back to room 51, deaths aside (a note)
     std::vector<int> oneway_rooms;
+    // the proof with the nasties moving, per room (empty for a room not checked so)
+    std::vector<TimedRoom> timed = std::vector<TimedRoom>(ROOM_COUNT);
+    long timed_states = 0;
+    std::vector<BlockedPassage> blocked_passages;
     long states = 0;                          // player states explored
     // nothing wrong: 160 items all touched, every room reached, no death loop, clamp or
     // soft-lock, nasty starts within bounds, and a floor under the start
@@ -61,7 +74,8 @@ struct WorldReport {
 
 // Explores the world in `world` (MAP_SIZE bytes) from the game's start, ignoring nasties, with
 // the sheets in `blocks` and `sprites`. Leaves `map` and `zarno` changed.
-WorldReport check_world(const unsigned char *world);
+// The rooms `timed` marks (all when null) are also proved with the nasties moving.
+WorldReport check_world(const unsigned char *world, const bool *timed = nullptr);
 
 // One line per room and the totals, as the checker prints them.
 void print_report(const WorldReport &rep, FILE *out);

@@ -268,7 +268,7 @@ int main(int argc, char **argv)
         memcpy(maptmp, world.data(), MAP_SIZE);
     bmp = create_bitmap_ex(8, SCREEN_W_PX, SCREEN_H_PX);
 
-    WorldReport rep = check_world(maptmp);
+    WorldReport rep = check_world(maptmp, shown);
     print_rooms(rep, shown, stdout);
     for (int r = 0; r < ROOM_COUNT; r++)
         if (shown[r])
