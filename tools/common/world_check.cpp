@@ -26,7 +26,7 @@ bool WorldReport::clear(void) const
     for (const NastyFinding &f : nasty_lint)
         if (f.fault)
             return false;
-    if (!blocked_passages.empty())
+    if (!blocked_passages.empty() || !cut_off_items.empty())
         return false;
     for (const TimedRoom &t : timed) {
         if (!t.unfair.empty())
@@ -370,7 +370,7 @@ static int beyond(int room, int edge)
 // Over the ways in (room, edge he came in by) and the passages of the rooms: which rooms the
 // route from the start enters with only the passages that pass `open`.
 template <class Open>
-static std::vector<char> rooms_entered(const WorldReport &rep, Open open)
+static std::vector<char> rooms_entered(const WorldReport &rep, Open open, std::vector<char> *ways_in = nullptr)
 {
     static const int OPPOSITE[EDGE_START] = { EDGE_SOUTH, EDGE_WEST, EDGE_NORTH, EDGE_EAST };
     std::vector<char> seen(ROOM_COUNT * EDGES, 0), rooms(ROOM_COUNT, 0);
@@ -390,6 +390,8 @@ static std::vector<char> rooms_entered(const WorldReport &rep, Open open)
             }
         }
     }
+    if (ways_in)
+        *ways_in = seen;
     return rooms;
 }
 
@@ -399,7 +401,16 @@ static std::vector<char> rooms_entered(const WorldReport &rep, Open open)
 static void judge_passages(WorldReport &rep)
 {
     auto timed_open = [](int, const TimedPassage &p) { return p.timed; };
-    std::vector<char> entered = rooms_entered(rep, timed_open);
+    std::vector<char> ways_in;
+    std::vector<char> entered = rooms_entered(rep, timed_open, &ways_in);
+    for (int r = 0; r < ROOM_COUNT; r++)
+        for (const TimedItem &i : rep.timed[r].items) {
+            bool reached = false;
+            for (int e = 0; e < EDGES; e++)
+                reached |= ways_in[r * EDGES + e] && ((i.from >> e) & 1);
+            if (i.window > 0 && !reached)
+                rep.cut_off_items.push_back(r * ROOM_SIZE + i.row * ROOM_COLS + i.col);
+        }
     for (int r = 0; r < ROOM_COUNT; r++) {
         if (!entered[r])
             continue;
@@ -578,6 +589,11 @@ static void print_timed(const WorldReport &rep, const bool shown[ROOM_COUNT], FI
                 fprintf(out, "UNTAKEABLE ITEM room %d cell (%d, %d): no input from any entry takes it and leaves "
                              "the room alive with the nasties moving (seed %u)\n",
                         r, i.col, i.row, i.seed);
+            else if (std::find(rep.cut_off_items.begin(), rep.cut_off_items.end(),
+                               r * ROOM_SIZE + i.row * ROOM_COLS + i.col) != rep.cut_off_items.end())
+                fprintf(out, "UNTAKEABLE ITEM room %d cell (%d, %d): taken and survived only from ways in that the "
+                             "route from the start does not reach with the nasties moving\n",
+                        r, i.col, i.row);
             else if (i.window < MIN_WINDOW)
                 fprintf(out, "NARROW ITEM room %d cell (%d, %d): the best route's window is %s, below %d (seed %u)\n",
                         r, i.col, i.row, window_text(i).c_str(), MIN_WINDOW, i.seed);

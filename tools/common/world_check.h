@@ -66,6 +66,9 @@ struct WorldReport {
     std::vector<TimedRoom> timed = std::vector<TimedRoom>(ROOM_COUNT);
     long timed_states = 0;
     std::vector<BlockedPassage> blocked_passages;
+    // items taken and survived only from ways in that the route from the start does not reach
+    // with the nasties moving, by map index
+    std::vector<int> cut_off_items;
     long states = 0;                          // player states explored
     // nothing wrong: 160 items all touched, every room reached, no death loop, clamp or
     // soft-lock, nasty starts within bounds, and a floor under the start

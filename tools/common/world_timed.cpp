@@ -37,7 +37,7 @@ void TimedRoom::write(FILE *f) const
 {
     fprintf(f, "S %ld\n", states);
     for (const TimedItem &i : items)
-        fprintf(f, "I %d %d %d %d %u\n", i.col, i.row, i.window, i.window_more, i.seed);
+        fprintf(f, "I %d %d %d %d %u %u\n", i.col, i.row, i.window, i.window_more, i.seed, i.from);
     for (const TimedEntry &e : unfair)
         fprintf(f, "U %d %d %d %d %u\n", e.x, e.y, e.respawn, e.frame, e.seed);
     for (const TimedPassage &p : passages)
@@ -55,7 +55,7 @@ bool TimedRoom::read(FILE *f)
             continue;
         if (!strcmp(tag, "I")) {
             TimedItem i;
-            if (fscanf(f, "%d %d %d %d %u", &i.col, &i.row, &i.window, &i.window_more, &i.seed) != 5)
+            if (fscanf(f, "%d %d %d %d %u %u", &i.col, &i.row, &i.window, &i.window_more, &i.seed, &i.from) != 6)
                 return false;
             items.push_back(i);
         } else if (!strcmp(tag, "U")) {
@@ -467,7 +467,7 @@ TimedRoom check_room_timed(int room, const std::vector<uint64_t> &entries)
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     for (int c : cells) {
         int i = c % ROOM_SIZE;
-        out.items.push_back({ i % ROOM_COLS, i / ROOM_COLS, 1 << 30, 0, 0 });
+        out.items.push_back({ i % ROOM_COLS, i / ROOM_COLS, 1 << 30, 0, 0, (1u << EDGES) - 1 });
     }
     // passages: the edge pairs the nasty-free states connect
     bool free_way[EDGES][EDGES] = {};
@@ -569,6 +569,21 @@ TimedRoom check_room_timed(int room, const std::vector<uint64_t> &entries)
                     blocked_seed[from][x] = sc.seed;
                 }
             }
+        }
+        // from which edges' ways in each item is taken and survived: back from its touches
+        // that go on to leave
+        for (size_t c = 0; c < cells.size(); c++) {
+            std::vector<char> touching(n, 0);
+            for (const auto &t : g.touches)
+                if (t.first == cells[c])
+                    touching[t.second] = 1;
+            propagate(g, g.pfirst, g.prev, backward, within_r,
+                      [&](size_t s, int w) { return touching[s] ? e_any[(size_t)w * n + s] : 0ull; }, e);
+            unsigned from = 0;
+            for (const Source &s : g.sources)
+                if ((e[(size_t)(W - 1) * n + s.state] >> 63) & 1)
+                    from |= 1u << s.edge;
+            out.items[c].from &= from;
         }
         reversed(e_any, good);
         auto judge = [&](const std::vector<uint64_t> &gr, std::vector<char> &ok) {

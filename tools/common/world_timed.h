@@ -24,6 +24,7 @@ struct TimedItem {
     int window;
     int window_more;        // the window is at least `window` and below this (0: no bound found)
     unsigned seed;          // the scenario of the least
+    unsigned from = 0;      // bit e: taken and survived from the ways in across edge e, in every scenario
 };
 struct TimedEntry {
     int x, y;
