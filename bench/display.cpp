@@ -75,7 +75,8 @@ int main(int argc, char **argv)
     use_dat_password();
     install_keyboard();
     install_timer();
-    if (load_resources() != 0)
+    // start-up's order: the datafile checked, then loaded from the file the check opened
+    if (check_datafile() != 0 || load_resources() != 0)
         return 1;
     busy_room b = busiest_room();
     // the window as the server has it: larger than the screen's image when the server scales it
