@@ -1,13 +1,15 @@
 // Sound for tests on machines without a sound card: ALSA's null device under headless Allegro.
 //
-// Headless Allegro (SYSTEM_NONE) loads no driver modules, runs no background thread and
+// Headless Allegro (SYSTEM_NONE) loads no driver modules, runs no background manager and
 // has no mutexes, and Allegro's ALSA driver needs all three; the X11 system driver of the
-// real program sets them up itself. ALSA then plays into a null device named in an
+// real program sets them up itself. The manager is the game's own (take_background), so the
+// driver mixes on the sound thread the game ships and the music pump waits on its runs. ALSA then plays into a null device named in an
 // .asoundrc of a HOME made for the test program, which takes the audio faster than real time.
 // ALSA's complaints about a missing card '0' on stderr come from the driver's mixer
 // control, which the null device lacks; the sound plays all the same.
 #pragma once
 #include "headless.h"
+#include "platform/internal.h"
 #include <allegro/internal/aintern.h>
 #include <allegro/platform/aintunix.h>
 #include <stdio.h>
@@ -16,6 +18,8 @@
 #include <unistd.h>
 
 static _DRIVER_INFO *unix_digi_drivers(void) { return _unix_digi_driver_list; }
+
+static void system_stand_in(int) {}
 
 inline std::string &null_sound_home(void)
 {
@@ -52,9 +56,14 @@ inline int install_null_sound(std::string &why)
         fputs("pcm.!default { type null }\n", fp);
         fclose(fp);
         setenv("HOME", dir, 1);
+        // the game's background manager, as the program takes it before the library starts:
+        // the first handler it is given is the system's input handler, run by the tick wait
+        // (a stand-in here, as the X11 system driver registers its own); the sound driver's
+        // comes next and mixes on the game's sound thread
+        take_background();
         _unix_bg_man = &_bg_man_pthreads;
-        if (_unix_bg_man->init() != 0) {
-            why = "Allegro's background thread does not start";
+        if (_unix_bg_man->init() != 0 || _unix_bg_man->register_func(system_stand_in) != 0) {
+            why = "the game's background manager does not start";
             return -1;
         }
         _unix_driver_lists_init();
@@ -87,6 +96,10 @@ protected:
         if (install_null_sound(why) != 0)
             GTEST_SKIP() << why;
         ASSERT_EQ(install_mod(4), 0);
+        // the driver's mixing runs on the game's sound thread, which the pump waits on
+        long seen = sound_mixes();
+        ASSERT_EQ(wait_sound_mix(seen, 0), 1) << "no sound thread mixes";
+        EXPECT_GT(sound_mixes(), seen);
     }
     void TearDown() override
     {
