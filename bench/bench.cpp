@@ -1,4 +1,5 @@
 // Benchmark support: the real datafile without a window, the busiest room, a fixed replay, timing.
+// SPDX-License-Identifier: MIT
 #include "bench.h"
 #include <algorithm>
 #include <stdio.h>

@@ -2,6 +2,7 @@
 // Usage: bench_display present FRAMES   times each present (with the X server's round trip)
 //        bench_display pacing SECONDS   plays the replay with the real pacing, times each tick
 // Runs from a directory holding gwk.dat; prints key=value lines for bench/run.sh.
+// SPDX-License-Identifier: MIT
 #include "bench.h"
 #include <xalleg.h>
 #include <stdio.h>

@@ -6,6 +6,7 @@
 //        bench_frame --callgrind FRAMES [ROOM]  collects instructions for FRAMES frames under callgrind
 //        bench_frame --ticks SECONDS            only waits for ticks: the machine's own pacing floor
 // Runs headless from a directory holding gwk.dat; prints key=value lines for bench/run.sh.
+// SPDX-License-Identifier: MIT
 #include "bench.h"
 #include <stdio.h>
 #include <stdlib.h>

@@ -3,6 +3,7 @@
 # one table beside their targets. Needs a built tree (BUILD_DIR, default ./build), Xvfb,
 # xdotool, valgrind, strace and Debian's alex4 (the yardstick for CPU and memory).
 # Figures are printed, never judged by a test: a busy machine moves them.
+# SPDX-License-Identifier: MIT
 set -u
 
 SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,5 +1,6 @@
 # libFuzzer targets (configured with clang and -DGWK_FUZZ=ON, see `make fuzz`): one program
 # per tests/fuzz/fuzz_*.cpp, and fuzzseeds, which writes their first inputs from gwk.dat.
+# SPDX-License-Identifier: MIT
 file(GLOB GWK_FUZZ_TARGETS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fuzz/fuzz_*.cpp)
 foreach(src ${GWK_FUZZ_TARGETS})
   get_filename_component(name ${src} NAME_WE)

@@ -1,6 +1,7 @@
 # Tests: one GoogleTest program per folder of tests/ (label "unit"), and the shell
 # scripts of tests/e2e/ that run the real program under Xvfb (label "e2e"). The platform's own
 # test programs link the platform library alone: the platform must not need the game.
+# SPDX-License-Identifier: MIT
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

@@ -1,4 +1,5 @@
 // The game's shared globals, records and operations; each global is defined in the one file that owns it.
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The game's own words, kept as its names since its first version, and what they mean:

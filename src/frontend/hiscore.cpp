@@ -1,4 +1,5 @@
 // The hall of fame: ranking a finished game, the name entry, "hiscore.dat" and the scrolling table.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <allegro/internal/aintern.h>   // _pack_fdopen: the table read through the descriptor looked at
 #include <errno.h>

@@ -1,4 +1,5 @@
 // The information screen: the readme from gwk.dat in a scrolling view, or a fixed page without it.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <string.h>
 

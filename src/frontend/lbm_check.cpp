@@ -1,4 +1,5 @@
 // The check of a sheet's LBM bytes before they reach Allegro's reader, which trusts every header field.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 #define LBM_MAX_SIDE 4096     // nothing the game draws is bigger; keeps the bitmap allocation sane

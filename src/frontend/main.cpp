@@ -1,4 +1,5 @@
 // The program's entry: start-up, the title menu, shutdown.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <errno.h>
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 // The title menu, the program's resting state between games and screens.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 void toggle_joystick(void)

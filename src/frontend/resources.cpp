@@ -1,4 +1,5 @@
 // The resources every screen uses: loading from gwk.dat, colour remapping, the main palette.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <allegro/internal/aintern.h>   // _pack_fdopen: the datafile read through the descriptor it was checked on
 #include <malloc.h>

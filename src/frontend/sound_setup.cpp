@@ -1,4 +1,5 @@
 // The first-run sound device question on the console, remembered in "sound.cfg".
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,5 @@
 // The 4x8 bitmap font, the message box and the retrace wait that paces every loop.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <string.h>
 

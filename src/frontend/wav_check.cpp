@@ -1,4 +1,5 @@
 // The check of a sample's WAV bytes before they reach Allegro's reader, which allocates whatever the header says.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 static uint32_t le32(const unsigned char *p)

@@ -1,4 +1,5 @@
 // The text console the program was started from: key presses read from standard input one at a time.
+// SPDX-License-Identifier: MIT
 #include "platform/platform.h"
 #include <errno.h>
 #include <poll.h>

@@ -1,5 +1,6 @@
 // The desktop around the window: Alt+Enter for full screen, the window manager's hints, and
 // whether the window has lost the focus.
+// SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 #include <allegro/internal/aintern.h>
 #include <xalleg.h>

@@ -1,5 +1,6 @@
 // The window: 320x200 at the largest integer scale that fits its monitor, refitted to any size the
 // window manager gives it, or full screen on its monitor (Alt+Enter).
+// SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 
 PALETTE shown_pal;

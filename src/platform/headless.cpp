@@ -1,4 +1,5 @@
 // Headless Allegro for tests and tools: memory bitmaps only, and a keyboard that is just its buffer.
+// SPDX-License-Identifier: MIT
 #include "platform/platform.h"
 #include <allegro/internal/aintern.h>
 #include <errno.h>

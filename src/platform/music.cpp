@@ -1,4 +1,5 @@
 // The music kit: tracker modules decoded by libopenmpt into an Allegro audio stream that one pump thread feeds.
+// SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 #include <allegro/internal/aintern.h>
 #include <libopenmpt/libopenmpt.h>

@@ -1,4 +1,5 @@
 // The 70 Hz pacing of every loop: absolute deadlines on the monotonic clock, no busy wait.
+// SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 #include <stdlib.h>
 #include <time.h>

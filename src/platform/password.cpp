@@ -1,4 +1,5 @@
 // The packfile password, which Allegro keeps globally and applies to every packfile while set.
+// SPDX-License-Identifier: MIT
 #include "platform/platform.h"
 
 void use_dat_password(void)

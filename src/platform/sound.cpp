@@ -1,4 +1,5 @@
 // Sound effects: started only when a sample exists and a digital driver is installed.
+// SPDX-License-Identifier: MIT
 #include "platform/seams.h"
 
 void (*sfx_hook)(SAMPLE *s, int freq) = nullptr;

@@ -1,4 +1,5 @@
 // The true-colour present: the 8-bit frame scaled and put through our own palette in one pass.
+// SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 #include <xalleg.h>
 #include <string.h>

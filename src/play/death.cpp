@@ -1,4 +1,5 @@
 // The death: the sound, the flash of the player's colours, the lost life and the respawn.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 static const int FLASH_RETRACES = 25;

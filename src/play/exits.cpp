@@ -1,4 +1,5 @@
 // Leaving the room at a screen edge, the visited rooms and the respawn point.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 #define ROOMS_ACROSS 10   // the world grid: the room below is 10 on

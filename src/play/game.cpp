@@ -1,4 +1,5 @@
 // One game: the set-up, the frame in its fixed order, the per-frame keys, the pause and the three ends.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <string.h>
 #ifdef __SSE2__

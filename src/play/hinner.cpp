@@ -1,4 +1,5 @@
 // The completion sequence: star field, spinning figure, drifting items and the closing words, until ESC.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 static const int STAR_COUNT = 200;

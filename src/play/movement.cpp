@@ -1,4 +1,5 @@
 // One frame of the player's own motion: air, conveyors, controls, ramps, walls, walking, jumping, falling.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 // A wall stops the side and head probes; every other passable value lets the player through.

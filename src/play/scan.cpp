@@ -1,4 +1,5 @@
 // Items and deadly blocks, touched pixel by pixel against the player's sprite.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 // A point outside a sheet (or a sheet that is missing) counts as transparent.

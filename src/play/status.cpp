@@ -1,4 +1,5 @@
 // The status line on the bottom 8 pixel rows: room name, rooms and items counts, lives.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,5 @@
 // The player record: its reset at the start of a game and the probe of the cells around him.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include <string.h>
 

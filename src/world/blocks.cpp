@@ -1,4 +1,5 @@
 // The block property table: what each cell value does for the player and in which layer it is drawn.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 BLOCKDAT block[256];

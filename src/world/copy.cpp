@@ -1,4 +1,5 @@
 // masked_copy: the library's masked_blit for 8-bit memory bitmaps, eight pixels at a time.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include "world/tile.h"
 #include <string.h>

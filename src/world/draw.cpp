@@ -1,4 +1,5 @@
 // Room drawing: the shade pattern of the cell positions and the two layer passes of a room.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include "world/tile.h"
 #include <string.h>

@@ -1,4 +1,5 @@
 // The world map: the working copy of the current game and its two read accessors.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 unsigned char map[MAP_SIZE];

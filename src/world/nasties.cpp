@@ -1,4 +1,5 @@
 // The nasties: their frame table, their placement from a room's start cells and the step of a frame.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 NASTA nasta[NASTA_SLOTS];

@@ -1,4 +1,5 @@
 // The game's one pseudo-random generator: 4.3BSD additive feedback, 31 words, separation 3.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 #define RAND_WORDS 31

@@ -1,4 +1,5 @@
 // The animated tiles: eight squares of the block sheet rotated by one pixel every frame.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 
 // Where scroll_block assembles the rotated square; the sheet has no tile there.

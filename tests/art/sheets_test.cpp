@@ -1,4 +1,5 @@
 // The block and sprite sheets as built into gwk.dat: layout, drawn tiles and frames, items, animation, palette.
+// SPDX-License-Identifier: MIT
 #include "headless.h"
 #include <algorithm>
 #include <math.h>

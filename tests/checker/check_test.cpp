@@ -1,4 +1,5 @@
 // The world checker on tiny worlds that each show one finding, with sheets drawn in the test.
+// SPDX-License-Identifier: MIT
 #include "fixtures.h"
 #include <algorithm>
 #include <string.h>

@@ -1,5 +1,6 @@
 // The desktop layer: where the full-screen frame lands, Alt+Enter kept from the game's keys, and
 // the pause of a game whose window has lost the focus, and the keyboard's table of compose sequences.
+// SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 #include "headless.h"
 #include <allegro/internal/aintern.h>

@@ -1,5 +1,6 @@
 // The true-colour present: the frame through the palette at every scale, frames that change a
 // little, and colours that change with no frame (the death flash over the last frame shown).
+// SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 #include "headless.h"
 #include <string.h>

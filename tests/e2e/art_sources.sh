@@ -1,6 +1,7 @@
 #!/bin/bash
 # The datafile builder stops on a broken art source with the file and line of the fault, and
 # builds the sheets and their previews from sound ones.
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
 

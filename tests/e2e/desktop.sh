@@ -1,6 +1,7 @@
 #!/bin/bash
 # The game on a desktop: Alt+Enter goes full screen with the same picture centred on black and
 # comes back; a game whose window loses the focus stands still, the menu runs on.
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
 need import

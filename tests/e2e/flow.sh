@@ -3,6 +3,7 @@
 # renders for the same keys: menu, H, I, a game with F12 and ESC, the "Game Over" box, the name
 # entry (with keys that type nothing between the letters), hiscore.dat written and shown again
 # by H, X with status 0.
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
 need import

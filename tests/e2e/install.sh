@@ -1,6 +1,7 @@
 #!/bin/bash
 # The installed game: a staged install has every file, the validators accept the desktop entry and
 # the metainfo, and the launcher makes the player's directory with its datafile link and opens the window.
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
 

@@ -3,6 +3,7 @@
 # Sourcing it makes a scratch folder $TMP and stops whatever the script started at its exit:
 # the game in $GAME_PID and Xvfb in $XVFB_PID. A script with more to stop sets its own EXIT
 # trap and calls stop_started from it.
+# SPDX-License-Identifier: MIT
 
 : "${BUILD_DIR:?BUILD_DIR is not set}"
 

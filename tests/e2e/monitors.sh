@@ -3,6 +3,7 @@
 # monitors side by side: placed on a monitor as any window of its size, full screen on the
 # monitor it is on and back where it was, refitted when the window manager resizes it, and full
 # screen at the new size after a change of resolution.
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
 need openbox xrandr import

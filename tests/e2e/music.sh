@@ -2,6 +2,7 @@
 # The music in the real program under Xvfb: silent in the menu, playing from the start of a
 # game, M silencing and bringing it back, the pause box holding it, ESC stopping it. ALSA writes what the game plays
 # into a file (a null device behind it), where the levels are read.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 
 . "$(dirname "$0")/lib.sh" || exit 1

@@ -1,6 +1,7 @@
 #!/bin/bash
 # A game in the real program under Xvfb: SPACE starts it, F12 writes a plain 8-bit BMP of the
 # frame, the arrow keys move Zarno, and ESC ends the game without ending the program.
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
 need import identify

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The real program in a folder it cannot write: the sound question, a game with F12, the name
 # entry and the hall of fame all run, every write fails silently, and X ends it with status 0.
+# SPDX-License-Identifier: MIT
 set -u
 . "$(dirname "$0")/lib.sh" || exit 1
 need import

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The first-run sound question end to end under Xvfb: a digit on standard input, then no input at all.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 
 . "$(dirname "$0")/lib.sh" || exit 1

@@ -5,6 +5,7 @@
 # focus lets the device run dry, and the music comes back with the focus. The game plays through
 # ALSA's pulse plugin into a PulseAudio null sink, which takes the sound in real time as a
 # sound card does; what the sink played is recorded from its monitor and searched for gaps.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 
 . "$(dirname "$0")/lib.sh" || exit 1

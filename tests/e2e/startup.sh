@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Start-up end to end under Xvfb: no datafile, then the menu with J toggling once per press and X leaving.
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 
 . "$(dirname "$0")/lib.sh" || exit 1

@@ -3,6 +3,7 @@
 # of tests/checker/known_faults.txt, and every known fault must still be found (mend a room,
 # delete its lines). gwkcheck also draws build/world.png. The one-room preview draws a room
 # from the room sources, its strip of frames, and prints its lines.
+# SPDX-License-Identifier: MIT
 set -u
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

@@ -1,4 +1,5 @@
 // Shared by the fault tests: a scratch folder per test, the real datafile's objects, a datafile with one changed.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "headless.h"
 #include "tooling.h"

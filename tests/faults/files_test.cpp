@@ -1,4 +1,5 @@
 // The program's own files under faults: a save killed at any point, a read-only folder, damaged hiscore.dat.
+// SPDX-License-Identifier: MIT
 #include "faults.h"
 #include "hall_files.h"
 #include <signal.h>

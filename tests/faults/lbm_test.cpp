@@ -1,4 +1,5 @@
 // Sheets are checked before Allegro's LBM reader sees them, and a bad one stops the start-up like a missing one.
+// SPDX-License-Identifier: MIT
 #include "faults.h"
 #include <string.h>
 

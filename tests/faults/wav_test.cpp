@@ -1,4 +1,5 @@
 // Samples are checked before Allegro's WAV reader sees them: it allocates whatever length the header gives.
+// SPDX-License-Identifier: MIT
 #include "faults.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The datafile: what the builder writes reads back by name under the password and only so,
 // and gwk.dat's font and title keep the shapes every screen relies on.
+// SPDX-License-Identifier: MIT
 #include "headless.h"
 #include "tooling.h"
 #include <algorithm>

@@ -1,4 +1,5 @@
 // A font sheet for tests (tests/support/block_font.h) and what the text tests read back from it.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "block_font.h"
 #include "headless.h"

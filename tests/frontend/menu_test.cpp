@@ -1,4 +1,5 @@
 // The title menu driven frame by frame: its picture, the dropping "SPACE", J and X.
+// SPDX-License-Identifier: MIT
 #include "font_fixture.h"
 #include <unistd.h>
 #include <vector>

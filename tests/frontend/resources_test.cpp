@@ -1,4 +1,5 @@
 // Colour remapping of the sprite sheet and the title picture, and the main palette's ranges.
+// SPDX-License-Identifier: MIT
 #include "headless.h"
 #include <unistd.h>
 

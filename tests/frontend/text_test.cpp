@@ -1,4 +1,5 @@
 // Text drawing: glyph placement, line feeds, the underscore line, characters without glyph.
+// SPDX-License-Identifier: MIT
 #include "font_fixture.h"
 #include <string.h>
 

@@ -1,4 +1,5 @@
 // The message box: its geometry, the one frame it shows, and how long it waits.
+// SPDX-License-Identifier: MIT
 #include "font_fixture.h"
 
 namespace {

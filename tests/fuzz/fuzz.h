@@ -1,4 +1,5 @@
 // Shared by the fuzz targets: headless Allegro and the real resources once, a scratch folder, input reading.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "gwk.h"
 #include "platform/seams.h"

@@ -1,4 +1,5 @@
 // Fuzz target: the hall of fame from arbitrary hiscore.dat bytes, with a result, a typed name and one frame of the table.
+// SPDX-License-Identifier: MIT
 #include "fuzz.h"
 
 static Input *keys;

@@ -1,4 +1,5 @@
 // Fuzz target: the map object's bytes played: the rooms around the start, then held keys frame by frame.
+// SPDX-License-Identifier: MIT
 #include "fuzz.h"
 
 static unsigned char real_map[MAP_SIZE];

@@ -1,4 +1,5 @@
 // Fuzz target: the information screen's readme from arbitrary bytes, laid out, scrolled and drawn.
+// SPDX-License-Identifier: MIT
 #include "fuzz.h"
 #include <vector>
 

@@ -1,4 +1,5 @@
 // Fuzz target: a sheet object's bytes through the LBM check, and whatever passes through Allegro's reader.
+// SPDX-License-Identifier: MIT
 #include "fuzz.h"
 
 struct Need {

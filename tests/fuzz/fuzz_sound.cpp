@@ -1,4 +1,5 @@
 // Fuzz target: the sample and module objects' bytes through the loaders the program uses for them.
+// SPDX-License-Identifier: MIT
 #include "fuzz.h"
 
 // input: a byte choosing the loader (even: a sample, checked then read as the program does;

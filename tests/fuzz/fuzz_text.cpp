@@ -1,4 +1,5 @@
 // Fuzz target: text drawing of arbitrary bytes at arbitrary places, on the work bitmap and a small one.
+// SPDX-License-Identifier: MIT
 #include "fuzz.h"
 #include <vector>
 

@@ -3,6 +3,7 @@
 #   run.sh BUILD_FUZZ_DIR SECONDS [TARGET ...]
 # The corpus grows in BUILD_FUZZ_DIR/corpus/TARGET; a finding is saved in
 # BUILD_FUZZ_DIR/findings/TARGET/ and makes the run fail. Replay one with: ./TARGET FILE
+# SPDX-License-Identifier: MIT
 set -uo pipefail
 
 DIR=$(cd "$1" && pwd) SECONDS_EACH=$2

@@ -1,4 +1,5 @@
 // fuzzseeds: first inputs for each fuzz target, from the built gwk.dat's objects.  Usage: fuzzseeds CORPUS
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include "tooling.h"
 #include <errno.h>

@@ -1,4 +1,5 @@
 // What gwk.dat brings for the ears: the module as libopenmpt reads it, and the two samples.
+// SPDX-License-Identifier: MIT
 #include "headless.h"
 #include "tooling.h"
 #include <libopenmpt/libopenmpt.h>

@@ -1,5 +1,6 @@
 // The music with a game whose window loses the focus: held while the focus is away, and given
 // back as it was found (music silenced with M stays silent).
+// SPDX-License-Identifier: MIT
 #include "platform/internal.h"
 #include "headless.h"
 #include "null_sound.h"

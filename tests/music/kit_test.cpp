@@ -1,4 +1,5 @@
 // The music kit: its states with ALSA's null device, and every call without a device or module.
+// SPDX-License-Identifier: MIT
 #include "headless.h"
 #include "null_sound.h"
 #include "tooling.h"

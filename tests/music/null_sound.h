@@ -7,6 +7,7 @@
 // .asoundrc of a HOME made for the test program, which takes the audio faster than real time.
 // ALSA's complaints about a missing card '0' on stderr come from the driver's mixer
 // control, which the null device lacks; the sound plays all the same.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "headless.h"
 #include "platform/internal.h"

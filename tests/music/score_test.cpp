@@ -1,4 +1,5 @@
 // The builder on faulty music and sound sources: it stops, naming the file, the line and the fault.
+// SPDX-License-Identifier: MIT
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>

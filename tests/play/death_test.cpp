@@ -1,5 +1,6 @@
 // The death sequence on its own: the flash from the game's generator, the colours set back,
 // the lost life, the respawn and the room's nasties placed again.
+// SPDX-License-Identifier: MIT
 #include "play_fixture.h"
 #include <vector>
 

@@ -1,4 +1,5 @@
 // Room exits at the four screen edges, the world's edges, respawn points and visited rooms.
+// SPDX-License-Identifier: MIT
 #include "play_fixture.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The game loop as a whole: the status line, the flashing colour, the keys, the pause box,
 // the screenshot and the three ends.
+// SPDX-License-Identifier: MIT
 #include "play_fixture.h"
 #include <stdio.h>
 #include <stdlib.h>

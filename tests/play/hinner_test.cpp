@@ -1,5 +1,6 @@
 // The completion sequence: its palette ramp, the star field, the figure, the drops, the texts
 // and its only way out.
+// SPDX-License-Identifier: MIT
 #include "play_fixture.h"
 #include <functional>
 

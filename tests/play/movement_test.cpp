@@ -1,5 +1,6 @@
 // Player movement through whole frames: the jump arc, head bumps, falls and landings,
 // conveyors, ramps, walls and turning.
+// SPDX-License-Identifier: MIT
 #include "play_fixture.h"
 #include <vector>
 

@@ -1,5 +1,6 @@
 // Test support for play: tiny sheets painted by the test, a fixture world in maptmp, and
 // whole games driven frame by frame through the pacing hook.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "block_font.h"
 #include "headless.h"

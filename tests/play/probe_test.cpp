@@ -1,5 +1,6 @@
 // The probe at the start of the player's step: the walk frame, the cells around him, and the
 // neighbours at the room's edges that are not read again.
+// SPDX-License-Identifier: MIT
 #include "play_fixture.h"
 
 namespace {

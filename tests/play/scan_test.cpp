@@ -1,4 +1,5 @@
 // Items and deadly blocks: pixel-exact touches against the player's sprite, one frame at a time.
+// SPDX-License-Identifier: MIT
 #include "play_fixture.h"
 #include <vector>
 

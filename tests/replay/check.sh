@@ -2,6 +2,7 @@
 # A golden replay: runs NAME.replay through gwkreplay and compares what it prints with NAME.expected.
 #   check.sh GWKREPLAY GWK_DAT NAME.replay            compare
 #   check.sh GWKREPLAY GWK_DAT NAME.replay --record   write NAME.expected anew (commit it saying why)
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 
 RUNNER=$1 DAT=$2 SCRIPT=$3 MODE=${4:-}

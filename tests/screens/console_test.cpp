@@ -1,5 +1,6 @@
 // The console the sound question reads: one key answers without Enter, the end of input answers
 // nothing, and the terminal gets its line editing and echo back, also when a signal ends the wait.
+// SPDX-License-Identifier: MIT
 #include "headless.h"
 #include <fcntl.h>
 #include <signal.h>

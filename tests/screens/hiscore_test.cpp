@@ -1,4 +1,5 @@
 // The hall of fame: ranking, the name entry, "hiscore.dat" through the packfile layer, the view.
+// SPDX-License-Identifier: MIT
 #include "screens.h"
 #include "hall_files.h"
 #include <deque>

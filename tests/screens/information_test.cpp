@@ -1,4 +1,5 @@
 // The information screen: readme layout, the scroll and its limits, the hint, the fixed page.
+// SPDX-License-Identifier: MIT
 #include "screens.h"
 #include "tooling.h"
 #include <fstream>

@@ -1,4 +1,5 @@
 // Shared by the screen tests: a scratch directory, a font whose glyphs read back as their codes, file helpers.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "block_font.h"
 #include "headless.h"

@@ -1,4 +1,5 @@
 // The sound device question: the digit read, the driver installed, "sound.cfg" and the failure path.
+// SPDX-License-Identifier: MIT
 #include "screens.h"
 #include <deque>
 #include <string.h>

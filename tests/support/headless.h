@@ -1,4 +1,5 @@
 // Test support: headless Allegro once per test program, and helpers to step loops frame by frame.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "gwk.h"
 #include "platform/seams.h"

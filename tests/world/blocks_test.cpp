@@ -1,4 +1,5 @@
 // The block property table: what each kind of cell means, and the two ways its layer is read.
+// SPDX-License-Identifier: MIT
 #include "world_fixture.h"
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,5 @@
 // The masked copy that draws every tile, sprite and glyph: the same pixels as masked_blit.
+// SPDX-License-Identifier: MIT
 #include "headless.h"
 #include <string.h>
 

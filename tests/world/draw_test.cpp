@@ -1,4 +1,5 @@
 // Room drawing: the two layers, cells never drawn, shades, the flickering block and row 0.
+// SPDX-License-Identifier: MIT
 #include "world_fixture.h"
 #include <vector>
 

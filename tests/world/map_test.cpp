@@ -1,4 +1,5 @@
 // The map accessors: reads at the edges of a room and of the whole map.
+// SPDX-License-Identifier: MIT
 #include "world_fixture.h"
 
 namespace {

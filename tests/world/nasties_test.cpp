@@ -1,4 +1,5 @@
 // Nasties: placement from the start cells, markers, movement, falling back in, frames and the touch test.
+// SPDX-License-Identifier: MIT
 #include "world_fixture.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The game's generator and the shade pattern it seeds.
+// SPDX-License-Identifier: MIT
 #include "world_fixture.h"
 
 namespace {

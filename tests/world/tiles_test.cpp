@@ -1,5 +1,6 @@
 // The animated tiles: a conveyor's tile turns the way the belt carries, two scenery tiles turn
 // too, each one pixel a frame in both shades, and nothing else on the sheet moves.
+// SPDX-License-Identifier: MIT
 #include "world_fixture.h"
 #include <map>
 #include <utility>

@@ -1,4 +1,5 @@
 // Test support for the world: tiny block and sprite sheets painted by the test, an empty map.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "headless.h"
 #include <cstring>

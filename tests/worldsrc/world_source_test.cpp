@@ -1,4 +1,5 @@
 // The room sources: how the builder turns legend and room files into the map, and how it stops on bad input.
+// SPDX-License-Identifier: MIT
 #include "world_source.h"
 #include <gtest/gtest.h>
 #include <filesystem>

@@ -1,4 +1,5 @@
 // The datafile writer, through Allegro's own packfile layer so the game reads exactly what it wrote.
+// SPDX-License-Identifier: MIT
 #include "tooling.h"
 #include <allegro.h>
 

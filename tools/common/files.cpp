@@ -1,4 +1,5 @@
 // File reading and build-stopping error reports for the tools.
+// SPDX-License-Identifier: MIT
 #include "tooling.h"
 #include <allegro.h>
 #include <stdio.h>

@@ -1,4 +1,5 @@
 // The LBM writer: the one picture format the game loads, in the form Allegro's reader accepts.
+// SPDX-License-Identifier: MIT
 #include "tooling.h"
 
 static void put32(Bytes &b, uint32_t v)

@@ -1,4 +1,5 @@
 // A small PNG writer (rows filtered, deflated by zlib) for icons, previews and overview pictures.
+// SPDX-License-Identifier: MIT
 #include "tooling.h"
 #include <stdio.h>
 #include <stdlib.h>

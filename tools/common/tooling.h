@@ -1,4 +1,5 @@
 // Shared by the tools: pictures in memory, LBM and PNG files, the datafile writer, error reports.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <stdint.h>
 #include <string>

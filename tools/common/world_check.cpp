@@ -1,4 +1,5 @@
 // Explores every player state reachable from the start with the game's own probe, scan, movement and exits.
+// SPDX-License-Identifier: MIT
 #include "world_check.h"
 #include "world_state.h"
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The world checker: every player state reachable from the start, run through the game's own
 // movement, exit and scan code, and what it finds wrong with a world.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "gwk.h"
 #include "nasty_time.h"

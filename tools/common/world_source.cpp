@@ -1,4 +1,5 @@
 // Reads the legend and the room files of assets/world/ into the 120000-byte map object.
+// SPDX-License-Identifier: MIT
 #include "world_source.h"
 #include <algorithm>
 #include <dirent.h>

@@ -1,4 +1,5 @@
 // The world's text sources: the legend of cell characters and the room files, turned into the map object.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "gwk.h"
 #include "tooling.h"

@@ -1,6 +1,7 @@
 // gwkcheck: proves the built world can be completed and draws it.  Usage: gwkcheck [BUILD_DIR]
 // Loads gwk.dat from BUILD_DIR (default "."), explores the world, prints a line per room and
 // the totals, writes BUILD_DIR/world.png, and exits 1 when it finds a fault.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include "tooling.h"
 #include "world_check.h"

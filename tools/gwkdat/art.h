@@ -1,4 +1,5 @@
 // The art sources in assets/art/: the palettes, the tiles and the sprite frames, read from text.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "tooling.h"
 #include <map>

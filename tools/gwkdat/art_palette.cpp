@@ -1,4 +1,5 @@
 // Reads assets/art/palette.txt: the main palette's entries and ramps, the sprite palette, the player's colours.
+// SPDX-License-Identifier: MIT
 #include "art.h"
 #include <stdlib.h>
 

@@ -1,4 +1,5 @@
 // Reads assets/art/sprites.txt: the player's and the nasties' frames, drawn onto the sprite sheet.
+// SPDX-License-Identifier: MIT
 #include "art.h"
 #include <stdlib.h>
 

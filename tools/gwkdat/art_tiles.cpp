@@ -1,4 +1,5 @@
 // Reads assets/art/blocks.txt: one 8x8 picture per cell value, written with the palette's characters.
+// SPDX-License-Identifier: MIT
 #include "art.h"
 #include <stdlib.h>
 

@@ -1,4 +1,5 @@
 // The font sheet: glyphs 32..127 from assets/font/glyphs.txt, shadowed, in the game's two strips.
+// SPDX-License-Identifier: MIT
 #include "objects.h"
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,5 @@
 // gwkdat: builds gwk.dat from the text sources in assets/.  Usage: gwkdat ASSETS OUTPUT
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include "objects.h"
 #include <stdio.h>

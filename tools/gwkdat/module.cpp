@@ -1,4 +1,5 @@
 // The game's tune: a four-channel ProTracker module written from the score in assets/music/.
+// SPDX-License-Identifier: MIT
 #include "objects.h"
 #include "synth.h"
 #include <map>

@@ -1,4 +1,5 @@
 // The objects of gwk.dat: each builder turns its sources in assets/ into the bytes of one object.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "tooling.h"
 

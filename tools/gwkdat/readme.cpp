@@ -1,4 +1,5 @@
 // The readme object: assets/readme.txt as it stands, checked to fit the viewer and the font.
+// SPDX-License-Identifier: MIT
 #include "objects.h"
 #include <string>
 

@@ -1,4 +1,5 @@
 // The sound samples "die" and "collect": WAV files synthesised from assets/sounds/*.txt.
+// SPDX-License-Identifier: MIT
 #include "objects.h"
 #include "synth.h"
 #include <math.h>

@@ -1,4 +1,5 @@
 // The review picture of assets/art/scene.txt: a sample room drawn with the sheets as the game draws it.
+// SPDX-License-Identifier: MIT
 #include "art.h"
 #include "gwk.h"
 #include <stdio.h>

@@ -1,4 +1,5 @@
 // The block sheet "blocks" and the sprite sheet "bobs" from assets/art/, with 4x previews in the build folder.
+// SPDX-License-Identifier: MIT
 #include "art.h"
 #include "objects.h"
 #include <stdio.h>

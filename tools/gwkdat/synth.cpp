@@ -1,4 +1,5 @@
 // The builder's synthesiser: oscillators, noise, envelope and one-pole filters.
+// SPDX-License-Identifier: MIT
 #include "synth.h"
 #include "tooling.h"
 #include <ctype.h>

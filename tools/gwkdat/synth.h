@@ -1,4 +1,5 @@
 // The builder's little synthesiser: the module's instruments and the two sound samples.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include <stdint.h>
 #include <string>

@@ -1,4 +1,5 @@
 // The title picture: a night scene and the logo, drawn from the commands of assets/title/scene.txt.
+// SPDX-License-Identifier: MIT
 #include "objects.h"
 #include <math.h>
 #include <stdio.h>

@@ -1,4 +1,5 @@
 // The map object from the world's text sources in assets/world/.
+// SPDX-License-Identifier: MIT
 #include "objects.h"
 #include "world_source.h"
 

@@ -1,5 +1,6 @@
 // gwkicons: the desktop icons, the player's first frame from gwk.dat scaled up.  Usage: gwkicons GWK_DAT OUTDIR
 // Writes OUTDIR/<n>x<n>/apps/grommelwick.png for each size, in the hicolor theme's layout.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include "tooling.h"
 #include <errno.h>

@@ -1,4 +1,5 @@
 // The story of a replay as it happens: items picked up, deaths with their cause, rooms entered.
+// SPDX-License-Identifier: MIT
 #include "replay.h"
 #include <stdio.h>
 #include <string.h>

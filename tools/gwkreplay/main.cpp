@@ -7,6 +7,7 @@
 // gwk.dat linked in, so its hiscore.dat and snapshot.bmp stay there. There is no pacing:
 // each retrace wait is one step of the script. The clock is the frame count (70 a second),
 // so a replay gives the same results every time.
+// SPDX-License-Identifier: MIT
 #include "replay.h"
 #include <errno.h>
 #include <limits.h>

@@ -1,4 +1,5 @@
 // Random input for the soak: games started all over the world, runs of held keys that play, screen keys and typed names.
+// SPDX-License-Identifier: MIT
 #include "replay.h"
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,5 @@
 // The replay runner's parts: the input script, the key names, the state summary and random input.
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "gwk.h"
 #include "platform/seams.h"

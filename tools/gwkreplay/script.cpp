@@ -10,6 +10,7 @@
 //   hall N                       print the first N records of hiscore.dat as the program left it
 //
 // Frames count the program's retrace waits from 1; the cursor starts before frame 1.
+// SPDX-License-Identifier: MIT
 #include "replay.h"
 #include <ctype.h>
 #include <stdio.h>

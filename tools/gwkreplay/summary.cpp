@@ -1,4 +1,5 @@
 // The state summary of a frame (positions, counts, hashes of the world's tables) and frame pictures.
+// SPDX-License-Identifier: MIT
 #include "replay.h"
 #include "tooling.h"
 #include <stdio.h>

@@ -1,6 +1,7 @@
 // gwkshot: a frame of a game as a PNG at twice its size, for the README and software centres.
 // Usage: gwkshot BUILD_DIR OUTPUT [FRAME]. Plays the real game headless from BUILD_DIR's gwk.dat,
 // nobody at the keys, and keeps frame FRAME (default 150) as it would be shown, then leaves with ESC.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include "platform/seams.h"
 #include "tooling.h"

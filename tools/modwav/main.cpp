@@ -4,6 +4,7 @@
 // It also prints the decoding time, the pump thread's main cost while the game plays, and the
 // levels of the two sound effects beside the tune's, as the game mixes them: all three at full
 // volume and centred, through the same mixer, so the figures compare as heard.
+// SPDX-License-Identifier: MIT
 #include "gwk.h"
 #include "tooling.h"
 #include <errno.h>
