@@ -11,14 +11,7 @@ trap 'stop_pid "$WM_PID"; stop_started' EXIT
 # a game begun with SPACE (F12's snapshot shows it runs), ended with ESC, and "ab" typed
 to_name_entry() {
     start_game_window "$1"
-    for _ in $(seq 10); do
-        tap space
-        sleep 0.3
-        rm -f "$1/snapshot.bmp"
-        tap F12 0.05
-        within 3 test -s "$1/snapshot.bmp" && break
-    done
-    [ -s "$1/snapshot.bmp" ] || fail "no game: F12 wrote no snapshot.bmp"
+    start_a_game "$1"
     tap Escape 0.5
     sleep 3   # the Game Over box, then the name entry, which empties the key buffer as it starts
     xdotool type --delay 150 ab

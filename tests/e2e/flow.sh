@@ -102,16 +102,9 @@ key_to Escape menu 200
 key_to i info 10
 key_to Escape menu 200
 
-# SPACE starts a game; a key pressed before the program reads its keyboard is lost
-for _ in $(seq 10); do
-    tap space
-    sleep 0.3
-    rm -f "$TMP/run/snapshot.bmp"
-    tap F12 0.05
-    within 3 test -s "$TMP/run/snapshot.bmp" && break
-done
+# SPACE starts a game
+start_a_game "$TMP/run"
 SNAP="$TMP/run/snapshot.bmp"
-[ -s "$SNAP" ] || fail "no game: F12 wrote no snapshot.bmp"
 settled "$SNAP" || fail "snapshot.bmp keeps changing"
 [ "$(head -c 2 "$SNAP")" = BM ] && [ "$(le16 "$SNAP" 28)" = 8 ] || fail "snapshot.bmp is not an 8-bit BMP"
 # the palette follows the 54-byte header as blue, green, red, 0: entries 49..51 hold the fixed colours

@@ -178,6 +178,21 @@ tap_until() {
     return 1
 }
 
+# start_a_game DIR: SPACE in the menu of the game running in DIR until a game runs, which
+# F12's snapshot.bmp shows (a key pressed before the program reads its keyboard is lost);
+# fails the test when ten tries start none
+start_a_game() {
+    local i
+    for i in $(seq 10); do
+        tap space
+        sleep 0.3
+        rm -f "$1/snapshot.bmp"
+        tap F12 0.05
+        within 3 test -s "$1/snapshot.bmp" && return 0
+    done
+    fail "no game: F12 wrote no snapshot.bmp"
+}
+
 # settled FILE: waits until FILE exists, is not empty and keeps its size for a third of a
 # second (the game may still be writing it); 1 after 20 seconds.
 settled() {
